@@ -1,0 +1,8 @@
+#include "engine/core/Coordinates.h"
+
+namespace Koro
+{
+
+const Rotate Rotate::ZERO;
+
+} // namespace Koro

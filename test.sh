@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs every test on a virtual screen. Usage: ./test.sh [--sanitize] [ctest arguments]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+preset=release
+if [[ "${1:-}" == "--sanitize" ]]; then
+    preset=sanitize
+    shift
+fi
+"$top/scripts/setup.sh" "$preset"
+cd "$top"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$(nproc)" "$@"
