@@ -42,9 +42,7 @@ class EventHandler : public PointerToMemberFunction<T, bool, const EventArgs&>, 
 public:
     using Function = bool (T::*)(const EventArgs&);
 
-    EventHandler(T* object, Function function) : PointerToMemberFunction<T, bool, const EventArgs&>(object, function)
-    {
-    }
+    EventHandler(T* object, Function function) : PointerToMemberFunction<T, bool, const EventArgs&>(object, function) {}
     ~EventHandler() override = default;
 
     bool operator()(const EventArgs& args) override { return (this->m_object->*this->m_function)(args); }
@@ -68,12 +66,12 @@ public:
     }
     static void operator delete(void* block, std::size_t)
     {
-        EventHandlerMemoryPool.deallocate(static_cast<unsigned char*>(block));
+        if (block)
+            EventHandlerMemoryPool.deallocate(static_cast<unsigned char*>(block));
     }
 };
 
-template <class T>
-refs::Ptr<EventHandler<T>> createEventHandler(T* object, typename EventHandler<T>::Function function)
+template <class T> refs::Ptr<EventHandler<T>> createEventHandler(T* object, typename EventHandler<T>::Function function)
 {
     return refs::makePtr<EventHandler<T>>(object, function);
 }

@@ -6,6 +6,7 @@
 #include "KoroAssert.h"
 #include "engine/core/Exception.h"
 
+#include <limits>
 #include <string>
 
 namespace Koro
@@ -13,12 +14,14 @@ namespace Koro
 
 template <class T, class S, unsigned int N> class FixedArray
 {
+    static_assert(N <= std::numeric_limits<S>::max(), "the capacity must fit the count type");
+
 public:
     FixedArray() : m_begin(m_storage), m_end(m_storage), m_size(0), m_capacity(static_cast<S>(N))
     {
         KORO_ASSERT_SITE(m_capacity > 0, "Arrays cannot be of capacity 0!", 48, File, sourceName("FixedArray"));
     }
-    FixedArray(const FixedArray& other) : m_begin(m_storage), m_end(m_storage), m_size(0), m_capacity(N)
+    FixedArray(const FixedArray& other) : m_begin(m_storage), m_end(m_storage), m_size(0), m_capacity(static_cast<S>(N))
     {
         *this = other;
     }
@@ -115,12 +118,14 @@ public:
 
 private:
     static constexpr const char* File = "include\\KoroFixedArray";
+    // A capacity of 0 is a reported mistake, not a compile error, so such an array still needs a slot to point at.
+    static constexpr unsigned int StorageSlots = N > 0 ? N : 1;
 
     T* m_begin;
     T* m_end;
     S m_size;
     S m_capacity;
-    T m_storage[N];
+    T m_storage[StorageSlots];
 };
 
 /// The same array with a 32-bit count.

@@ -39,6 +39,9 @@ public:
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
     Ptr(const Ptr<U>& other) noexcept : m_object(other.get()), m_counter(other.getCounter())
     {
+        // The last holder may be this base pointer; without a virtual destructor it would destroy half an object.
+        static_assert(std::is_same_v<std::remove_cv_t<T>, std::remove_cv_t<U>> || std::has_virtual_destructor_v<T>,
+                      "a base pointer needs a virtual destructor");
         acquire();
     }
     ~Ptr() { release(); }
@@ -70,6 +73,7 @@ public:
     {
         if (!m_object)
             return;
+        // Both words are cleared before the object goes: its destructor may reach this very pointer again.
         T* object = m_object;
         Counter* counter = m_counter;
         m_object = nullptr;
@@ -166,12 +170,17 @@ public:
     /// A strong pointer to the object, or a null one when it is gone.
     Ptr<T> lock() const noexcept
     {
-        T* object = get();
-        if (!object)
+        if (!m_object || !m_counter)
             return Ptr<T>();
-        m_counter->strong.fetch_add(1);
+        // Count up only from a live count: another thread may be dropping the last strong holder meanwhile.
+        std::int32_t strong = m_counter->strong.load();
+        do
+        {
+            if (strong == 0)
+                return Ptr<T>();
+        } while (!m_counter->strong.compare_exchange_weak(strong, strong + 1));
         m_counter->total.fetch_add(1);
-        return Ptr<T>(object, m_counter);
+        return Ptr<T>(m_object, m_counter);
     }
 
     friend bool operator!=(const WeakPtr& p, Null) noexcept { return !p.isNull(); }

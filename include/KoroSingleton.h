@@ -1,7 +1,9 @@
 #pragma once
-/// A class with one instance reached from anywhere. The constructor registers the instance and the destructor
-/// clears it; the singleton records the instance and owns nothing. `getInstance` without an instance reports the
-/// assertion and throws; callers that may run without one use `getInstancePtr`.
+/// Base of a class T with one instance reached from anywhere: T names `Singleton<T>` among its bases. Building a T
+/// registers it and destroying it clears the registration; whoever created the instance owns it, the singleton only
+/// records it. Create the instance before the first `getInstance` and destroy it before creating the next one.
+/// `getInstance` without an instance reports the assertion and throws; callers that may run without one use
+/// `getInstancePtr`.
 
 #include "KoroAssert.h"
 #include "engine/core/Exception.h"
@@ -18,7 +20,7 @@ public:
     {
         KORO_ASSERT_SITE(ms_instance == nullptr, "Tried to create already existing Singleton object", 43, File,
                          sourceName("Singleton"));
-        ms_instance = static_cast<T*>(this);
+        ms_instance = this;
     }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -33,11 +35,11 @@ public:
         KORO_ASSERT_SITE(ms_instance != nullptr, "Accessing a non-initialized Singleton object!", 64, File,
                          sourceName("getInstance"));
         if (!ms_instance)
-            KORO_THROW(Exception, "Accessing a non-initialized Singleton object!", 64, sourceName("getInstance"),
-                       File, 0);
-        return *ms_instance;
+            KORO_THROW(Exception, "Accessing a non-initialized Singleton object!", 64, sourceName("getInstance"), File,
+                       0);
+        return *getInstancePtr();
     }
-    static T* getInstancePtr() { return ms_instance; }
+    static T* getInstancePtr() { return static_cast<T*>(ms_instance); }
 
     static std::string sourceName(const char* operation)
     {
@@ -46,7 +48,9 @@ public:
 
 private:
     static constexpr const char* File = "include\\KoroSingleton";
-    static inline T* ms_instance = nullptr;
+    // Kept as the base and turned into the complete T when read: while this constructor runs, the T around it does
+    // not exist yet, and converting to it would be undefined.
+    static inline Singleton* ms_instance = nullptr;
 };
 
 } // namespace Koro

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 namespace Koro
 {
@@ -22,6 +23,36 @@ const char* levelName(unsigned int level)
     default:
         return "DEBUG";
     }
+}
+
+constexpr std::string_view OperatorKeyword = "operator";
+
+bool isIdentifierCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+/// Whether the keyword "operator" begins at `at` as a word of its own, not as part of "operatorCount".
+bool isOperatorKeywordAt(std::string_view text, std::size_t at)
+{
+    if (text.compare(at, OperatorKeyword.size(), OperatorKeyword) != 0)
+        return false;
+    if (at > 0 && isIdentifierCharacter(text[at - 1]))
+        return false;
+    const std::size_t after = at + OperatorKeyword.size();
+    return after == text.size() || !isIdentifierCharacter(text[after]);
+}
+
+/// Moves past an operator's symbol ("<<", "()", "[]", "->*"), whose brackets and parentheses belong to the name.
+/// Conversion operators, "new" and "delete" are spelled with words and need no skipping.
+std::size_t skipOperatorSymbol(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    if (text.compare(at, 2, "()") == 0)
+        return at + 2;
+    const std::size_t end = text.find_first_not_of("<>=!+-*/%^&|~,[]", at);
+    return end == std::string_view::npos ? text.size() : end;
 }
 
 std::string formatLine(const std::string& source, int line, unsigned int level, const std::string& text)
@@ -61,22 +92,23 @@ Log::~Log() = default;
 
 void Log::logMessage(const std::string& source, int line, unsigned int level, const std::string& text)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_echo)
         std::cerr << formatLine(source, line, level, text) << std::endl;
-    for (LogListener* listener : m_listeners)
-        listener->messageLogged(*this, source, line, level, text);
+    // By index, because a listener may log, or remove a listener, while it is being told.
+    for (std::size_t i = 0; i < m_listeners.size(); ++i)
+        m_listeners[i]->messageLogged(*this, source, line, level, text);
 }
 
 void Log::addListener(LogListener* listener)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_listeners.push_back(listener);
 }
 
 void Log::removeListener(LogListener* listener)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     std::erase(m_listeners, listener);
 }
 
@@ -100,42 +132,48 @@ Log* LogManager::getLog(const std::string& name) const
 
 std::string sourceNameOf(const char* prettyFunction)
 {
-    std::string text(prettyFunction);
-    // Cut the parameter list at the parenthesis that closes the name, then the return type before it.
+    const std::string_view text = prettyFunction ? prettyFunction : "";
+    // The name ends at the first parenthesis outside template brackets, which opens the parameters.
+    std::size_t nameEnd = text.size();
+    std::size_t operatorStart = std::string_view::npos;
     int depth = 0;
-    std::size_t end = std::string::npos;
     for (std::size_t i = 0; i < text.size(); ++i)
     {
-        char c = text[i];
+        if (depth == 0 && operatorStart == std::string_view::npos && isOperatorKeywordAt(text, i))
+        {
+            operatorStart = i;
+            i = skipOperatorSymbol(text, i + OperatorKeyword.size()) - 1;
+            continue;
+        }
+        const char c = text[i];
         if (c == '<')
             ++depth;
         else if (c == '>')
             --depth;
         else if (c == '(' && depth == 0)
         {
-            // "operator()" keeps its own parentheses.
-            if (i >= 8 && text.compare(i - 8, 8, "operator") == 0 && i + 1 < text.size() && text[i + 1] == ')')
-            {
-                ++i;
-                continue;
-            }
-            end = i;
+            nameEnd = i;
             break;
         }
     }
-    std::string name = text.substr(0, end);
+    // The return type ends at the last blank outside template brackets; an operator's own name may hold blanks.
+    const std::size_t scanEnd = operatorStart == std::string_view::npos ? nameEnd : operatorStart;
+    std::size_t nameStart = 0;
     depth = 0;
-    for (std::size_t i = name.size(); i-- > 0;)
+    for (std::size_t i = scanEnd; i-- > 0;)
     {
-        char c = name[i];
+        const char c = text[i];
         if (c == '>')
             ++depth;
         else if (c == '<')
             --depth;
         else if (c == ' ' && depth == 0)
-            return name.substr(i + 1);
+        {
+            nameStart = i + 1;
+            break;
+        }
     }
-    return name;
+    return std::string(text.substr(nameStart, nameEnd - nameStart));
 }
 
 void logMessage(const std::string& source, int line, unsigned int level, const std::string& text)

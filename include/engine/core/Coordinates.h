@@ -63,8 +63,11 @@ struct Rect2D
     constexpr Rect2D() = default;
     constexpr Rect2D(unsigned int w, unsigned int h) : width(w), height(h) {}
 
-    /// Width over height, computed in double precision.
-    float getAspectRatio() const { return static_cast<float>(static_cast<double>(width) / height); }
+    /// Width over height, computed in double precision; 0 for a size without height.
+    float getAspectRatio() const
+    {
+        return height == 0 ? 0.0f : static_cast<float>(static_cast<double>(width) / height);
+    }
 
     bool operator==(const Rect2D& o) const { return width == o.width && height == o.height; }
     bool operator!=(const Rect2D& o) const { return !(*this == o); }

@@ -39,17 +39,17 @@ private:
     std::string m_fullDescription;
 };
 
-#define KORO_DECLARE_EXCEPTION(Name, Number)                                                                          \
-    class Name : public Exception                                                                                     \
-    {                                                                                                                 \
-    public:                                                                                                           \
-        static constexpr unsigned int ClassNumber = Number;                                                           \
-        Name(const std::string& description, unsigned int line, const std::string& source, const std::string& file,   \
-             unsigned int number)                                                                                     \
-            : Exception(description, line, source, file, number, ClassNumber)                                         \
-        {                                                                                                             \
-        }                                                                                                             \
-        ~Name() override;                                                                                             \
+#define KORO_DECLARE_EXCEPTION(Name, Number)                                                                           \
+    class Name : public Exception                                                                                      \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static constexpr unsigned int ClassNumber = Number;                                                            \
+        Name(const std::string& description, unsigned int line, const std::string& source, const std::string& file,    \
+             unsigned int number, unsigned int classNumber = ClassNumber)                                              \
+            : Exception(description, line, source, file, number, classNumber)                                          \
+        {                                                                                                              \
+        }                                                                                                              \
+        ~Name() override;                                                                                              \
     };
 
 KORO_DECLARE_EXCEPTION(MemoryAllocationException, 8)
@@ -65,15 +65,13 @@ struct ExceptionFactory
     static E create(const std::string& description, unsigned int line, const std::string& source,
                     const std::string& file, unsigned int number)
     {
-        if constexpr (std::is_same_v<E, Exception>)
-            return Exception(description, line, source, file, number);
-        else
-            return E(description, line, source, file, number);
+        static_assert(std::is_base_of_v<Exception, E>, "only the engine's exception classes are created here");
+        return E(description, line, source, file, number, E::ClassNumber);
     }
 };
 
 } // namespace Koro
 
 /// Throws an exception of class E by value, built through the factory.
-#define KORO_THROW(E, description, line, source, file, number)                                                        \
+#define KORO_THROW(E, description, line, source, file, number)                                                         \
     throw ::Koro::ExceptionFactory::create<E>((description), (line), (source), (file), (number))

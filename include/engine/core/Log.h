@@ -65,7 +65,7 @@ private:
     std::string m_name;
     std::vector<LogListener*> m_listeners;
     bool m_echo = false;
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
 };
 
 /// Owns the logs. "Default" receives the game's messages and "Debug" the save-game and registry ones.
@@ -86,7 +86,8 @@ private:
     Log* m_debug;
 };
 
-/// "bool Tumo::Foo::bar(int) const" becomes "Tumo::Foo::bar".
+/// The source name in a compiler's function signature: "bool Koro::Foo::bar(int) const" becomes "Koro::Foo::bar",
+/// and "bool Koro::Foo<T>::operator<(const Koro::Foo<T>&) const [with T = int]" becomes "Koro::Foo<T>::operator<".
 std::string sourceNameOf(const char* prettyFunction);
 
 /// Logs to the default log when a log manager exists, else to standard error.
@@ -95,11 +96,13 @@ void logDebugMessage(const std::string& source, int line, unsigned int level, co
 
 } // namespace Koro
 
-#define KORO_SOURCE_NAME                                                                                              \
-    ([](const char* f) -> const std::string& {                                                                        \
-        static const std::string name = ::Koro::sourceNameOf(f);                                                      \
-        return name;                                                                                                  \
-    }(__PRETTY_FUNCTION__))
+#define KORO_SOURCE_NAME                                                                                               \
+    (                                                                                                                  \
+        [](const char* f) -> const std::string&                                                                        \
+        {                                                                                                              \
+            static const std::string name = ::Koro::sourceNameOf(f);                                                   \
+            return name;                                                                                               \
+        }(__PRETTY_FUNCTION__))
 
 /// Logs one message of the given level with this function's name and line.
 #define KORO_LOG(level, text) ::Koro::logMessage(KORO_SOURCE_NAME, __LINE__, (level), (text))

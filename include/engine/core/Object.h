@@ -6,11 +6,12 @@
 /// dispatch. A scoped connection ends with its last `refs::Ptr<Connection>`; an unscoped one stays until it is
 /// disconnected or its source goes. A `once` connection is removed before it runs. A handler connected during a
 /// dispatch does not run in it, one disconnected during it no longer runs, and the running one lives until it
-/// returns. Dispatch allocates nothing.
+/// returns. Dispatch allocates nothing. Static connections (`Connect`) hear their event from every object and from
+/// `Fire`, after the firing object's own connections.
 ///
 /// Destruction. A handler may free the object that fires: `Object::destroy` ends its connections and animations at
-/// once and frees the memory when the outermost dispatch has returned. Deleting an object directly is safe outside
-/// a dispatch.
+/// once and frees the memory when the outermost dispatch, or `DestructionScope`, has ended. Deleting an object
+/// directly is safe outside a dispatch. Events and destruction belong to the main thread.
 
 #include "KoroPtr.h"
 #include "engine/core/EventArgs.h"
@@ -63,16 +64,21 @@ public:
     {
     public:
         ~Connection();
-        /// Ends the connection at once; later calls do nothing.
+        /// Ends the connection at once and lets go of the handler; later calls do nothing.
         void disconnect();
         bool isConnected() const { return m_table != nullptr; }
         const ObjectName& getEventName() const { return m_event; }
+        /// Null once the connection has ended.
         const refs::Ptr<EventHandlerBase>& getHandler() const { return m_handler; }
         unsigned int getPriority() const { return m_priority; }
+        bool isScoped() const { return m_scoped; }
+        bool isOnce() const { return m_once; }
+        /// The argument object given to `connect`; not owned and never passed to the handler.
+        EventArgs* getUserArgs() const { return m_userArgs; }
 
     private:
         friend class Object;
-        friend class EventTable;
+        friend class Object::EventTable;
         Connection(EventTable* table, const ObjectName& event, const refs::Ptr<EventHandlerBase>& handler,
                    unsigned int priority, bool scoped, bool once, EventArgs* userArgs);
 
@@ -90,7 +96,19 @@ public:
     Object& operator=(const Object&) = delete;
     ~Object() override;
 
-    /// Ends connections and animations now; frees the object when no dispatch is running any more.
+    /// Holds back the memory of objects destroyed while it lives; the outermost scope frees them as it ends. Every
+    /// dispatch runs inside one; a frame may open its own so that code after a callback may still touch its object.
+    class DestructionScope
+    {
+    public:
+        DestructionScope();
+        ~DestructionScope();
+        DestructionScope(const DestructionScope&) = delete;
+        DestructionScope& operator=(const DestructionScope&) = delete;
+    };
+
+    /// Ends connections and animations now; frees the object at once, or when the outermost dispatch or
+    /// `DestructionScope` has ended. A second call for the same object does nothing; null is ignored.
     static void destroy(Object* object);
     /// Whether any dispatch is running in the process.
     static bool isDispatching();
@@ -149,8 +167,7 @@ public:
     /// Moves the property to the target over `seconds`; mode 0 is linear, 1 eases in and out, 2 eases in, 3 eases
     /// out. Replaces a running animation of the same property. Null when the property cannot be animated.
     virtual Interpolator* animate(const ObjectName& name, const Ogre::Any& target, float seconds, unsigned int mode);
-    virtual Interpolator* animate(const ObjectName& name, const std::string& target, float seconds,
-                                  unsigned int mode);
+    virtual Interpolator* animate(const ObjectName& name, const std::string& target, float seconds, unsigned int mode);
     virtual Interpolator* animate(const ObjectName& name, float target, float seconds, unsigned int mode);
     virtual Interpolator* animate(const ObjectName& name, int target, float seconds, unsigned int mode);
     virtual Interpolator* animate(const ObjectName& name, const Ogre::Vector2& target, float seconds,
@@ -163,10 +180,8 @@ public:
                                   unsigned int mode);
     virtual Interpolator* animate(const ObjectName& name, const Ogre::Quaternion& target, float seconds,
                                   unsigned int mode);
-    virtual Interpolator* animate(const ObjectName& name, const Ogre::Radian& target, float seconds,
-                                  unsigned int mode);
-    virtual Interpolator* animate(const ObjectName& name, const Ogre::Degree& target, float seconds,
-                                  unsigned int mode);
+    virtual Interpolator* animate(const ObjectName& name, const Ogre::Radian& target, float seconds, unsigned int mode);
+    virtual Interpolator* animate(const ObjectName& name, const Ogre::Degree& target, float seconds, unsigned int mode);
     virtual Interpolator* animate(const ObjectName& name, const Rotate& target, float seconds, unsigned int mode);
     virtual bool stopAnimatingProperty(const ObjectName& name);
     /// Called when an animation of the property ends on its target; fires `EventAnimationFinished`.
@@ -179,10 +194,16 @@ public:
     void setUserData(const Ogre::Any& data) { m_userData = data; }
     const Ogre::Any& getUserData() const { return m_userData; }
 
+protected:
+    /// Ends every running animation of this object; called when the object is destroyed.
+    void stopAllAnimations();
+
 private:
     ObjectName m_name;
     ObjectName m_animationClock;
     bool m_ownedByManager = false;
+    /// Set by `destroy` while the delete waits for the outermost scope.
+    bool m_destroyPending = false;
     Ogre::Any m_userData;
     /// Shared with running dispatches, so that the object may go while one of its events is being fired.
     std::shared_ptr<EventTable> m_events;

@@ -3,7 +3,7 @@
 ///
 /// The empty text, a null text and the hash 0 are one invalid name, `EMPTY` (also `ZERO`); its text is "0x0", and
 /// both "0x0" and "" read back as it. Texts are interned, so copying a name never allocates. A name built from a
-/// hash alone takes the text last seen for that hash, or "0x" and the hash in hexadecimal, which reads back as the
+/// hash alone takes the first text given for that hash, or "0x" and the hash in hexadecimal, which reads back as the
 /// same name.
 
 #include <cstdint>
@@ -21,7 +21,7 @@ public:
     static const ObjectName NONE;    ///< "None"
     static const ObjectName DEFAULT; ///< "Default"
 
-    /// The sdbm hash of a text, as every name computes it.
+    /// The sdbm hash of a text, as every name computes it; 0 for a null text.
     static std::uint32_t hashOf(const char* text);
     static std::uint32_t hashOf(const std::string& text) { return hashOf(text.c_str()); }
 
@@ -41,10 +41,13 @@ public:
     bool operator==(const ObjectName& other) const noexcept { return m_hash == other.m_hash; }
     bool operator!=(const ObjectName& other) const noexcept { return m_hash != other.m_hash; }
     bool operator<(const ObjectName& other) const noexcept { return m_hash < other.m_hash; }
-    bool operator==(const char* text) const { return m_hash == hashOf(text ? text : ""); }
+    /// Compares with the name that the text would make, so "0x0" and "0x" forms count as the hashes they spell.
+    bool operator==(const char* text) const;
     bool operator!=(const char* text) const { return !(*this == text); }
 
 private:
+    /// The hash of the name a text makes, without interning the text.
+    static std::uint32_t nameHashOf(const char* text);
     void assign(const char* text);
 
     std::uint32_t m_hash;

@@ -1,0 +1,58 @@
+#include "engine/core/BitArray.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Koro
+{
+
+namespace
+{
+
+// Rounding up by division and remainder, since bitCount + wordBits - 1 could wrap around.
+constexpr std::size_t wordsFor(std::size_t bitCount, std::size_t wordBits)
+{
+    return bitCount / wordBits + (bitCount % wordBits != 0 ? 1 : 0);
+}
+
+} // namespace
+
+BitArray::BitArray(std::size_t bitCount) : m_words(wordsFor(bitCount, WordBits), 0), m_bitCount(bitCount) {}
+
+void BitArray::clear()
+{
+    std::fill(m_words.begin(), m_words.end(), Word{0});
+}
+
+void BitArray::setBit(std::size_t index, bool value)
+{
+    if (index >= m_bitCount)
+    {
+        KORO_LOG_ERROR("Bit " + std::to_string(index) + " lies outside an array of " + std::to_string(m_bitCount) +
+                       " bits");
+        return;
+    }
+    const Word mask = Word{1} << (index % WordBits);
+    if (value)
+        m_words[index / WordBits] |= mask;
+    else
+        m_words[index / WordBits] &= ~mask;
+}
+
+bool BitArray::isBitset(std::size_t index) const
+{
+    return index < m_bitCount && (m_words[index / WordBits] >> (index % WordBits)) & Word{1};
+}
+
+void BitArray::resize(std::size_t bitCount)
+{
+    m_words.resize(wordsFor(bitCount, WordBits), 0);
+    // Bits cut off in the last word are cleared, so that growing again brings clear bits back.
+    if (const std::size_t used = bitCount % WordBits; used != 0)
+        m_words.back() &= (Word{1} << used) - 1;
+    m_bitCount = bitCount;
+}
+
+} // namespace Koro

@@ -1,0 +1,37 @@
+#pragma once
+/// A fixed number of bits, such as one per texel of a picture's alpha mask. A new array's bits are clear; its size
+/// changes only through `resize`. Indices outside the array read as clear, and setting one is refused with a
+/// logged error.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Koro
+{
+
+class BitArray
+{
+public:
+    BitArray() = default;
+    explicit BitArray(std::size_t bitCount);
+
+    /// Clears every bit; the count stays.
+    void clear();
+    void setBit(std::size_t index, bool value = true);
+    bool isBitset(std::size_t index) const;
+    std::size_t getBitCount() const { return m_bitCount; }
+    /// Keeps the bits below the new count; bits added are clear.
+    void resize(std::size_t bitCount);
+
+    bool operator==(const BitArray& other) const = default;
+
+private:
+    using Word = std::uint64_t;
+    static constexpr std::size_t WordBits = 64;
+
+    std::vector<Word> m_words;
+    std::size_t m_bitCount = 0;
+};
+
+} // namespace Koro

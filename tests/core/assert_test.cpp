@@ -1,0 +1,244 @@
+#include "KoroAssert.h"
+#include "KoroDataWrapper.h"
+#include "KoroListIterator.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectName.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Koro
+{
+class GUIWindow;
+}
+
+namespace
+{
+
+struct Report
+{
+    int condition;
+    std::string expression;
+    std::string message;
+    int line;
+    std::string file;
+    std::string function;
+};
+
+std::vector<Report> g_reports;
+bool g_ignoreFromNowOn = false;
+
+bool recordReport(int condition, const char* expression, const std::string& message, int line, const std::string& file,
+                  const std::string& function, bool* ignoreFlag)
+{
+    g_reports.push_back({condition, expression, message, line, file, function});
+    if (g_ignoreFromNowOn)
+        *ignoreFlag = true;
+    return true;
+}
+
+void guarded(bool holds)
+{
+    KORO_ASSERT_SITE(holds, "The value must hold", 12, "include\\KoroSample", "Koro::Sample::guarded");
+}
+
+void otherSite()
+{
+    KORO_ASSERT_SITE(false, "Other", 34, "include\\KoroSample", "Koro::Sample::otherSite");
+}
+
+class AssertTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_reports.clear();
+        g_ignoreFromNowOn = false;
+        m_previous = Koro::setAssertHandler(&recordReport);
+    }
+    void TearDown() override { Koro::setAssertHandler(m_previous); }
+
+private:
+    Koro::AssertHandler m_previous = nullptr;
+};
+
+TEST_F(AssertTest, EveryPassIsReportedWithTheSiteTexts)
+{
+    guarded(true);
+    guarded(false);
+    ASSERT_EQ(g_reports.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(g_reports[i].expression, "##expr##");
+        EXPECT_EQ(g_reports[i].message, "The value must hold");
+        EXPECT_EQ(g_reports[i].line, 12);
+        EXPECT_EQ(g_reports[i].file, "include\\KoroSample");
+        EXPECT_EQ(g_reports[i].function, "Koro::Sample::guarded");
+    }
+    EXPECT_EQ(g_reports[0].condition, 1);
+    EXPECT_EQ(g_reports[1].condition, 0);
+}
+
+TEST_F(AssertTest, ASiteTheReporterIgnoredIsNotReportedAgain)
+{
+    g_ignoreFromNowOn = true;
+    guarded(false);
+    guarded(false);
+    guarded(true);
+    g_ignoreFromNowOn = false;
+    otherSite();
+    ASSERT_EQ(g_reports.size(), 2u);
+    EXPECT_EQ(g_reports[0].function, "Koro::Sample::guarded");
+    EXPECT_EQ(g_reports[1].function, "Koro::Sample::otherSite");
+}
+
+TEST(AssertDefaultReporterTest, LogsAFailedAssertionAsAnErrorAndGoesOn)
+{
+    struct Capture : Koro::LogListener
+    {
+        void messageLogged(const Koro::Log&, const std::string& source, int line, unsigned int level,
+                           const std::string& text) override
+        {
+            messages.push_back({level, source + ":" + std::to_string(line) + " " + text});
+        }
+        std::vector<std::pair<unsigned int, std::string>> messages;
+    };
+    Koro::LogManager logs;
+    Capture capture;
+    logs.getDefaultLog()->addListener(&capture);
+
+    guarded(true);
+    guarded(false);
+
+    logs.getDefaultLog()->removeListener(&capture);
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_EQ(capture.messages[0].first, Koro::LogLevel::Error);
+    EXPECT_NE(capture.messages[0].second.find("Koro::Sample::guarded:12"), std::string::npos);
+    EXPECT_NE(capture.messages[0].second.find("The value must hold"), std::string::npos);
+}
+
+TEST(SpellTypeTest, SpellsTypesAsSourceNamesDo)
+{
+    enum class Mode
+    {
+        On
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {Koro::spellType<int>(), "int"},
+        {Koro::spellType<unsigned char>(), "unsigned char"},
+        {Koro::spellType<unsigned int>(), "unsigned int"},
+        {Koro::spellType<unsigned char*>(), "unsigned char *"},
+        {Koro::spellType<const char*>(), "const char *"},
+        {Koro::spellType<Koro::ObjectName>(), "class Koro::ObjectName"},
+        {Koro::spellType<Koro::GUIWindow*>(), "class Koro::GUIWindow *"},
+        {Koro::spellType<Koro::GUIWindow**>(), "class Koro::GUIWindow * *"},
+        {Koro::spellType<Mode>().substr(0, 5), "enum "},
+    };
+    for (const auto& [spelt, expected] : cases)
+        EXPECT_EQ(spelt, expected);
+}
+
+template <class E> void raise()
+{
+    KORO_THROW(E, "Went wrong", 240, "Koro::Sample::run", "include\\KoroSample", 5);
+}
+
+template <class E> bool isA(const std::exception& e)
+{
+    return dynamic_cast<const E*>(&e) != nullptr;
+}
+
+TEST(ExceptionTest, EachClassIsCaughtAsItselfAsTheBaseAndAsStandardException)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int classNumber;
+        void (*raise)();
+        bool (*isItself)(const std::exception&);
+    };
+    const Case cases[] = {
+        {"Exception", 0, &raise<Koro::Exception>, &isA<Koro::Exception>},
+        {"MemoryAllocationException", 8, &raise<Koro::MemoryAllocationException>,
+         &isA<Koro::MemoryAllocationException>},
+        {"UnknownObjectException", 6, &raise<Koro::UnknownObjectException>, &isA<Koro::UnknownObjectException>},
+        {"DuplicateObjectNameException", 5, &raise<Koro::DuplicateObjectNameException>,
+         &isA<Koro::DuplicateObjectNameException>},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        try
+        {
+            c.raise();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Koro::Exception& e)
+        {
+            EXPECT_TRUE(c.isItself(e));
+            EXPECT_EQ(e.getClassNumber(), c.classNumber);
+            EXPECT_EQ(e.getDescription(), "Went wrong");
+            EXPECT_EQ(e.getLine(), 240u);
+            EXPECT_EQ(e.getSource(), "Koro::Sample::run");
+            EXPECT_EQ(e.getFile(), "include\\KoroSample");
+            EXPECT_EQ(e.getNumber(), 5u);
+            EXPECT_NE(e.getFullDescription().find("Went wrong"), std::string::npos);
+            EXPECT_NE(e.getFullDescription().find("Koro::Sample::run"), std::string::npos);
+            EXPECT_EQ(std::string(e.what()), e.getFullDescription());
+        }
+        EXPECT_THROW(c.raise(), std::exception);
+    }
+}
+
+TEST(DataWrapperTest, ReleaseFreesTheBufferOnce)
+{
+    static_assert(!std::is_copy_constructible_v<Koro::DataWrapper<unsigned char>>);
+    Koro::DataWrapper<unsigned char> buffer;
+    EXPECT_EQ(buffer.data, nullptr);
+    EXPECT_EQ(buffer.size, 0u);
+
+    buffer.data = new unsigned char[16]{};
+    buffer.size = 16;
+    buffer.release();
+    buffer.release();
+    EXPECT_EQ(buffer.data, nullptr);
+    EXPECT_EQ(buffer.size, 16u);
+
+    // The destructor frees what is still held; the leak check reports it otherwise.
+    auto* owned = new Koro::DataWrapper<unsigned char>;
+    owned->data = new unsigned char[8];
+    delete owned;
+}
+
+TEST(ListIteratorTest, WalksTheElementsInOrder)
+{
+    std::list<int> values = {1, 2, 3};
+    Koro::ListIterator<std::list<int>> it(values);
+    std::vector<int> seen;
+    while (it.hasMoreElements())
+    {
+        const int peeked = it.peekNext();
+        EXPECT_EQ(it.peekNext(), peeked);
+        seen.push_back(it.getNext());
+        EXPECT_EQ(seen.back(), peeked);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+
+    // Elements are handed out by reference.
+    Koro::ListIterator<std::list<int>> writer(values);
+    writer.getNext() = 10;
+    EXPECT_EQ(values.front(), 10);
+
+    std::list<int> none;
+    Koro::ListIterator<std::list<int>> empty(none);
+    EXPECT_FALSE(empty.hasMoreElements());
+    EXPECT_THROW(empty.getNext(), Koro::Exception);
+    EXPECT_THROW(empty.peekNext(), Koro::Exception);
+}
+
+} // namespace
