@@ -5,7 +5,7 @@
 /// that also answer `createAnimableValue`: each call makes a new `GenericAnimableValue` (or its `ConstRef` twin)
 /// bound to one owner through its own setter and getter functors. Whoever drives an animation holds the value in
 /// an `Ogre::SharedPtr` and must release it before the owner goes, since the functors point at the owner. V is one
-/// of the types OGRE animates: int, float, its vectors, colours, quaternions and angles.
+/// of the types that OGRE animates and that have a text form: int, float, OGRE's vectors and colours.
 
 #include "KoroFunctor.h"
 #include "KoroProperty.h"
@@ -52,9 +52,13 @@ public:
     using Ogre::AnimableValue::applyDeltaValue;
     using Ogre::AnimableValue::setValue;
 
+    /// OGRE passes numbers by value and its classes by constant reference, whichever way the owner's accessors
+    /// take them, so a class-typed value may also come from a by-value getter that computes it.
+    using OgreArgument = std::conditional_t<std::is_arithmetic_v<V>, V, const V&>;
+
     void setCurrentStateAsBaseValue() override { setAsBaseValue((*m_getter)()); }
-    void setValue(A value) override { (*m_setter)(value); }
-    void applyDeltaValue(A delta) override { setValue(V((*m_getter)() + delta)); }
+    void setValue(OgreArgument value) override { (*m_setter)(value); }
+    void applyDeltaValue(OgreArgument delta) override { setValue(V((*m_getter)() + delta)); }
 
 private:
     Functor<void, A>* m_setter;

@@ -213,13 +213,9 @@ public:
         auto it = m_objects.find(name);
         if (it == m_objects.end())
             return false;
-        P object = it->second;
-        if (!object->isOwnedByManager() && !force)
+        if (!it->second->isOwnedByManager() && !force)
             return false;
-        m_objects.erase(it);
-        notifyRemoved(object);
-        notifyDestroyed(object);
-        destroyThroughFactory(std::move(object));
+        takeDown(it);
         return true;
     }
 
@@ -236,10 +232,9 @@ public:
             auto it = m_objects.find(name);
             if (it == m_objects.end() || it->second != object)
                 continue;
-            m_objects.erase(it);
-            notifyRemoved(object);
-            notifyDestroyed(object);
-            destroyThroughFactory(std::move(object));
+            // The copy must not keep the object alive past its factory.
+            object = nullObject();
+            takeDown(it);
         }
         m_objects.clear();
     }
@@ -258,31 +253,11 @@ public:
             m_listeners.erase(it);
     }
 
-    virtual void notifyCreated(P object)
-    {
-        notify(&Listener::objectCreated, object);
-        onCreated(object);
-    }
-    virtual void notifyAdded(P object)
-    {
-        notify(&Listener::objectAdded, object);
-        onAdded(object);
-    }
-    virtual void notifyRemoved(P object)
-    {
-        notify(&Listener::objectRemoved, object);
-        onRemoved(object);
-    }
-    virtual void notifyDestroyed(P object)
-    {
-        notify(&Listener::objectDestroyed, object);
-        onDestroyed(object);
-    }
-    virtual void notifyChanged(P object)
-    {
-        notify(&Listener::objectChanged, object);
-        onChanged(object);
-    }
+    virtual void notifyCreated(P object) { notify(&Listener::objectCreated, &ObjectManager::onCreated, object); }
+    virtual void notifyAdded(P object) { notify(&Listener::objectAdded, &ObjectManager::onAdded, object); }
+    virtual void notifyRemoved(P object) { notify(&Listener::objectRemoved, &ObjectManager::onRemoved, object); }
+    virtual void notifyDestroyed(P object) { notify(&Listener::objectDestroyed, &ObjectManager::onDestroyed, object); }
+    virtual void notifyChanged(P object) { notify(&Listener::objectChanged, &ObjectManager::onChanged, object); }
 
     virtual void onCreated(P) {}
     virtual void onAdded(P) {}
@@ -412,6 +387,16 @@ private:
             factory.destroy(object);
     }
 
+    /// Erases the entry, tells the listeners and hands the object to its factory.
+    void takeDown(typename ObjectMap::iterator entry)
+    {
+        P object = entry->second;
+        m_objects.erase(entry);
+        notifyRemoved(object);
+        notifyDestroyed(object);
+        destroyThroughFactory(std::move(object));
+    }
+
     /// The sole factory, else the one of the object's type, else the first; the first also when the choice or the
     /// chosen factory throws. With no factory at all the object gets what a plain factory would do with it.
     void destroyThroughFactory(P object)
@@ -444,7 +429,8 @@ private:
         }
     }
 
-    template <class Callback> void notify(Callback callback, const P& object)
+    /// Tells every listener in the order added, then the manager's own hook.
+    void notify(void (Listener::*callback)(P), void (ObjectManager::*hook)(P), const P& object)
     {
         // Walk a copy, so that a listener may remove itself or others; one removed meanwhile is not called.
         const std::vector<Listener*> listeners(m_listeners.begin(), m_listeners.end());
@@ -453,6 +439,7 @@ private:
             if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
                 (listener->*callback)(object);
         }
+        (this->*hook)(object);
     }
 
     ObjectMap m_objects;

@@ -92,6 +92,23 @@ void Component::initialize() {}
 
 void Component::deinitialize() {}
 
+bool Component::isInitialized() const
+{
+    return m_initialized;
+}
+
+void Component::onLevelLoadFinished(Level*) {}
+
+void Component::onUpdate(float) {}
+
+void Component::onComponentAddedToOwner(Component*) {}
+
+void Component::onComponentRemovedFromOwner(Component*) {}
+
+void Component::onOwnerAddedToLevel(Level*) {}
+
+void Component::onOwnerRemovedFromLevel(Level*) {}
+
 void* Component::operator new(std::size_t size)
 {
     if (size > LargestPooled)

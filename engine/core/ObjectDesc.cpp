@@ -121,30 +121,7 @@ void ObjectDesc::serializeSave(Serializer& serializer, unsigned int version)
 
 bool ObjectDesc::readHeaderFromFile(const std::string& file, ResourceLoader* loader)
 {
-    std::vector<unsigned char> data;
-    if (!loadFile(file, orDefault(loader), data))
-        return false;
-    try
-    {
-        Serializer in(Serializer::Load, std::move(data));
-        Frame frame = readFrame(in);
-        if (std::string problem = checkFrame(frame, in, getFileHeaderID()); !problem.empty())
-        {
-            KORO_LOG_ERROR("Cannot read the header of '" + file + "': " + problem);
-            return false;
-        }
-        if (!readHeader(frame.header.data(), static_cast<unsigned int>(frame.header.size())))
-        {
-            KORO_LOG_ERROR("Cannot read the header of '" + file + "': the header was refused");
-            return false;
-        }
-    }
-    catch (const std::exception& e)
-    {
-        KORO_LOG_ERROR("Cannot read the header of '" + file + "': " + e.what());
-        return false;
-    }
-    return true;
+    return readBinFile(file, loader, false);
 }
 
 bool ObjectDesc::readHeaderFromFile(const std::string& file)
@@ -279,34 +256,37 @@ bool ObjectDesc::initFromXmlFile(const std::string& file, ResourceLoader* loader
 
 bool ObjectDesc::initFromBinFile(const std::string& file, ResourceLoader* loader)
 {
+    return readBinFile(file, loader, true);
+}
+
+bool ObjectDesc::readBinFile(const std::string& file, ResourceLoader* loader, bool withBody)
+{
     std::vector<unsigned char> data;
     if (!loadFile(file, orDefault(loader), data))
         return false;
+    std::string problem;
     try
     {
         Serializer in(Serializer::Load, std::move(data));
         Frame frame = readFrame(in);
-        std::string problem = checkFrame(frame, in, getFileHeaderID());
+        problem = checkFrame(frame, in, getFileHeaderID());
         if (problem.empty() && !readHeader(frame.header.data(), static_cast<unsigned int>(frame.header.size())))
             problem = "the header was refused";
-        if (problem.empty())
+        if (problem.empty() && withBody)
         {
             serializeLoad(in, BodyVersion);
             if (in.getRemaining() != 0)
                 problem = std::to_string(in.getRemaining()) + " bytes of the body were not read";
         }
-        if (!problem.empty())
-        {
-            KORO_LOG_ERROR("Cannot read '" + file + "': " + problem);
-            return false;
-        }
     }
     catch (const std::exception& e)
     {
-        KORO_LOG_ERROR("Cannot read '" + file + "': " + e.what());
-        return false;
+        problem = e.what();
     }
-    return true;
+    if (problem.empty())
+        return true;
+    KORO_LOG_ERROR((withBody ? "Cannot read '" : "Cannot read the header of '") + file + "': " + problem);
+    return false;
 }
 
 bool ObjectDesc::storeAsBinFile(const std::string& file, ResourceLoader* loader)

@@ -373,16 +373,17 @@ void Object::destroy(Object* object)
 {
     if (!object || object->m_destroyPending)
         return;
-    object->stopAllAnimations();
-    object->m_events->end();
-    if (g_scopeDepth == 0)
-    {
-        delete object;
-        return;
-    }
+    // The hook may destroy further objects, this one among them: the pending mark makes that a no-op, and the scope
+    // holds the memory until the hook has returned.
+    DestructionScope scope;
     object->m_destroyPending = true;
     pendingDeletes().push_back(object);
+    object->onDestroy();
+    object->stopAllAnimations();
+    object->m_events->end();
 }
+
+void Object::onDestroy() {}
 
 bool Object::isDispatching()
 {

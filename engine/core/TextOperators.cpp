@@ -336,18 +336,12 @@ std::istream& operator&(std::istream& in, ObjectName& value)
     std::istream::sentry sentry(in, true);
     if (!sentry || !skipBlanks(in))
         return in;
-    std::string token;
-    std::streambuf* buffer = in.rdbuf();
-    for (int c = buffer->sgetc(); !isBlank(c); c = buffer->snextc())
-    {
-        if (c == std::char_traits<char>::eof())
-        {
-            in.setstate(std::ios::eofbit);
-            break;
-        }
-        token.push_back(static_cast<char>(c));
-    }
-    value = ObjectName(token);
+    // The rest of the text, so that a name with blanks inside reads back as itself.
+    std::string text(std::istreambuf_iterator<char>(in.rdbuf()), std::istreambuf_iterator<char>());
+    in.setstate(std::ios::eofbit);
+    while (!text.empty() && isBlank(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    value = ObjectName(text);
     return in;
 }
 

@@ -1,6 +1,7 @@
 #include "KoroAnimableProperty.h"
 #include "KoroEventHandler.h"
 #include "KoroProperty.h"
+#include "Recorders.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace Koro;
+using testing_support::LogRecorder;
 
 namespace
 {
@@ -107,42 +109,13 @@ public:
     std::function<void(const AnimationEventArgs&)> action;
 };
 
-class RecordingListener : public LogListener
-{
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
-    {
-        messages.push_back({level, text});
-    }
-
-    struct Message
-    {
-        unsigned int level;
-        std::string text;
-    };
-    std::vector<Message> messages;
-};
-
 class AnimationTest : public ::testing::Test
 {
 protected:
-    AnimationTest()
-    {
-        logs.getDefaultLog()->addListener(&listener);
-        connection = recorder.watch(lamp);
-    }
-    ~AnimationTest() override { logs.getDefaultLog()->removeListener(&listener); }
-
-    bool logged(unsigned int level, const std::string& part) const
-    {
-        for (const RecordingListener::Message& message : listener.messages)
-            if (message.level == level && message.text.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
+    AnimationTest() { connection = recorder.watch(lamp); }
 
     LogManager logs;
-    RecordingListener listener;
+    LogRecorder listener{*logs.getDefaultLog()};
     AnimationManager animations;
     FinishedRecorder recorder;
     Lamp lamp;
@@ -310,7 +283,7 @@ TEST_F(AnimationTest, RefusedAnimationsAreReported)
         SCOPED_TRACE(c.reason);
         listener.messages.clear();
         EXPECT_EQ(lamp.animate(c.property, c.target, 1.0f, AnimationMode::Linear), nullptr);
-        EXPECT_TRUE(logged(c.level, c.reason));
+        EXPECT_TRUE(listener.logged(c.level, c.reason));
     }
     EXPECT_EQ(lamp.animate("Visible", std::string("false"), 1.0f, AnimationMode::Linear), nullptr);
     EXPECT_EQ(lamp.animate("Alpha", Rotate(), 1.0f, AnimationMode::Linear), nullptr);
@@ -321,15 +294,13 @@ TEST_F(AnimationTest, RefusedAnimationsAreReported)
 TEST(AnimationWithoutManagerTest, AnimateReportsAnErrorAndReturnsNull)
 {
     LogManager logs;
-    RecordingListener listener;
-    logs.getDefaultLog()->addListener(&listener);
+    LogRecorder listener(*logs.getDefaultLog());
     Lamp lamp;
     EXPECT_EQ(lamp.animate("Alpha", 1.0f, 1.0f, AnimationMode::Linear), nullptr);
     EXPECT_FALSE(lamp.stopAnimatingProperty("Alpha"));
     ASSERT_EQ(listener.messages.size(), 1u);
     EXPECT_EQ(listener.messages[0].level, LogLevel::Error);
     EXPECT_EQ(lamp.getAlpha(), 0.0f);
-    logs.getDefaultLog()->removeListener(&listener);
 }
 
 TEST_F(AnimationTest, HandlerMayChainANewAnimationOfTheSameProperty)

@@ -1,6 +1,7 @@
 #include "KoroAssert.h"
 #include "KoroDataWrapper.h"
 #include "KoroListIterator.h"
+#include "Recorders.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectName.h"
@@ -20,27 +21,8 @@ class GUIWindow;
 namespace
 {
 
-struct Report
-{
-    int condition;
-    std::string expression;
-    std::string message;
-    int line;
-    std::string file;
-    std::string function;
-};
-
-std::vector<Report> g_reports;
-bool g_ignoreFromNowOn = false;
-
-bool recordReport(int condition, const char* expression, const std::string& message, int line, const std::string& file,
-                  const std::string& function, bool* ignoreFlag)
-{
-    g_reports.push_back({condition, expression, message, line, file, function});
-    if (g_ignoreFromNowOn)
-        *ignoreFlag = true;
-    return true;
-}
+using testing_support::AssertRecorder;
+using testing_support::LogRecorder;
 
 void guarded(bool holds)
 {
@@ -55,71 +37,53 @@ void otherSite()
 class AssertTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_reports.clear();
-        g_ignoreFromNowOn = false;
-        m_previous = Koro::setAssertHandler(&recordReport);
-    }
-    void TearDown() override { Koro::setAssertHandler(m_previous); }
-
-private:
-    Koro::AssertHandler m_previous = nullptr;
+    AssertRecorder asserts;
 };
 
 TEST_F(AssertTest, EveryPassIsReportedWithTheSiteTexts)
 {
     guarded(true);
     guarded(false);
-    ASSERT_EQ(g_reports.size(), 2u);
-    for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(asserts.reports().size(), 2u);
+    for (const AssertRecorder::Report& report : asserts.reports())
     {
-        EXPECT_EQ(g_reports[i].expression, "##expr##");
-        EXPECT_EQ(g_reports[i].message, "The value must hold");
-        EXPECT_EQ(g_reports[i].line, 12);
-        EXPECT_EQ(g_reports[i].file, "include\\KoroSample");
-        EXPECT_EQ(g_reports[i].function, "Koro::Sample::guarded");
+        EXPECT_EQ(report.expression, "##expr##");
+        EXPECT_EQ(report.message, "The value must hold");
+        EXPECT_EQ(report.line, 12);
+        EXPECT_EQ(report.file, "include\\KoroSample");
+        EXPECT_EQ(report.function, "Koro::Sample::guarded");
     }
-    EXPECT_EQ(g_reports[0].condition, 1);
-    EXPECT_EQ(g_reports[1].condition, 0);
+    EXPECT_EQ(asserts.reports()[0].condition, 1);
+    EXPECT_EQ(asserts.reports()[1].condition, 0);
 }
 
 TEST_F(AssertTest, ASiteTheReporterIgnoredIsNotReportedAgain)
 {
-    g_ignoreFromNowOn = true;
+    asserts.ignoreFromNowOn(true);
     guarded(false);
     guarded(false);
     guarded(true);
-    g_ignoreFromNowOn = false;
+    asserts.ignoreFromNowOn(false);
     otherSite();
-    ASSERT_EQ(g_reports.size(), 2u);
-    EXPECT_EQ(g_reports[0].function, "Koro::Sample::guarded");
-    EXPECT_EQ(g_reports[1].function, "Koro::Sample::otherSite");
+    ASSERT_EQ(asserts.reports().size(), 2u);
+    EXPECT_EQ(asserts.reports()[0].function, "Koro::Sample::guarded");
+    EXPECT_EQ(asserts.reports()[1].function, "Koro::Sample::otherSite");
 }
 
 TEST(AssertDefaultReporterTest, LogsAFailedAssertionAsAnErrorAndGoesOn)
 {
-    struct Capture : Koro::LogListener
-    {
-        void messageLogged(const Koro::Log&, const std::string& source, int line, unsigned int level,
-                           const std::string& text) override
-        {
-            messages.push_back({level, source + ":" + std::to_string(line) + " " + text});
-        }
-        std::vector<std::pair<unsigned int, std::string>> messages;
-    };
     Koro::LogManager logs;
-    Capture capture;
-    logs.getDefaultLog()->addListener(&capture);
+    LogRecorder capture(*logs.getDefaultLog());
 
     guarded(true);
     guarded(false);
 
-    logs.getDefaultLog()->removeListener(&capture);
     ASSERT_EQ(capture.messages.size(), 1u);
-    EXPECT_EQ(capture.messages[0].first, Koro::LogLevel::Error);
-    EXPECT_NE(capture.messages[0].second.find("Koro::Sample::guarded:12"), std::string::npos);
-    EXPECT_NE(capture.messages[0].second.find("The value must hold"), std::string::npos);
+    const LogRecorder::Message& message = capture.messages[0];
+    EXPECT_EQ(message.level, Koro::LogLevel::Error);
+    EXPECT_EQ(message.source, "Koro::Sample::guarded");
+    EXPECT_EQ(message.line, 12);
+    EXPECT_NE(message.text.find("The value must hold"), std::string::npos);
 }
 
 TEST(SpellTypeTest, SpellsTypesAsSourceNamesDo)

@@ -1,5 +1,6 @@
 #include "KoroFixedArray.h"
 #include "KoroPtr.h"
+#include "Recorders.h"
 #include "engine/core/ObjectName.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +43,6 @@ std::vector<std::string> usedSlots(const Names& names)
     for (unsigned int i = 0; i < names.size(); ++i)
         texts.push_back(names[i].toString());
     return texts;
-}
-
-struct Report
-{
-    int condition;
-    std::string message;
-    int line;
-};
-std::vector<Report> g_reports;
-
-bool recordReport(int condition, const char*, const std::string& message, int line, const std::string&,
-                  const std::string&, bool*)
-{
-    g_reports.push_back({condition, message, line});
-    return true;
 }
 
 TEST(FixedArrayTest, AppendingToAFullArrayThrowsAndChangesNothing)
@@ -221,24 +207,24 @@ TEST(FixedArrayTest, SlotsKeepTheirReferencesUntilOverwrittenOrDestroyed)
 
 TEST(FixedArrayTest, AssertionsGuardCapacityAndSize)
 {
-    Koro::AssertHandler previous = Koro::setAssertHandler(&recordReport);
+    testing_support::AssertRecorder asserts;
     Koro::FixedArray32<int, 3> numbers;
     numbers.resize(5);
     EXPECT_EQ(numbers.size(), 3u);
     Koro::FixedArray32<int, 0> none;
     EXPECT_EQ(none.size(), 0u);
     EXPECT_THROW(none.push_back(1), Koro::MemoryAllocationException);
-    Koro::setAssertHandler(previous);
 
     const std::vector<std::pair<int, int>> expected = {{1, 48}, {0, 75}, {0, 48}};
-    ASSERT_EQ(g_reports.size(), expected.size());
+    const auto& reports = asserts.reports();
+    ASSERT_EQ(reports.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
-        EXPECT_EQ(g_reports[i].condition, expected[i].first);
-        EXPECT_EQ(g_reports[i].line, expected[i].second);
+        EXPECT_EQ(reports[i].condition, expected[i].first);
+        EXPECT_EQ(reports[i].line, expected[i].second);
     }
-    EXPECT_EQ(g_reports[1].message, "Size too big!");
-    EXPECT_EQ(g_reports[2].message, "Arrays cannot be of capacity 0!");
+    EXPECT_EQ(reports[1].message, "Size too big!");
+    EXPECT_EQ(reports[2].message, "Arrays cannot be of capacity 0!");
 }
 
 } // namespace

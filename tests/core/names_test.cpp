@@ -121,14 +121,14 @@ TEST(Names, NamesFromAHash)
 
 TEST(Names, TextRoundTrips)
 {
-    for (const char* text : {"dock", "Shared/music_menu", "item_jigsaw_90", "0x1f"})
+    for (const char* text : {"dock", "Shared/music_menu", "item_jigsaw_90", "0x1f", "old key"})
     {
         const ObjectName name(text);
         EXPECT_EQ(toString(name), text);
         EXPECT_EQ(fromString<ObjectName>(toString(name)), name);
     }
-    // A name is read as one token.
-    EXPECT_EQ(fromString<ObjectName>("  first second"), ObjectName("first"));
+    // A name is the rest of the text, without the blanks around it.
+    EXPECT_EQ(fromString<ObjectName>("  first second \t"), ObjectName("first second"));
 }
 
 } // namespace

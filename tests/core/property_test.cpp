@@ -1,5 +1,6 @@
 #include "KoroAnimableProperty.h"
 #include "KoroProperty.h"
+#include "Recorders.h"
 #include "engine/core/Coordinates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -8,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 using namespace Koro;
+using testing_support::LogRecorder;
 
 namespace
 {
@@ -35,6 +39,8 @@ public:
     static GenericPropertyConstRef<Gadget, Ogre::ColourValue> BackgroundColourProperty;
     static GenericAnimablePropertyConstRef<Gadget, Ogre::Vector2> PositionRelativeProperty;
     static GenericAnimablePropertyConstRef<Gadget, Ogre::Vector4> PositionAsVector4Property;
+    /// Computed from the position, so its getter returns by value.
+    static GenericAnimableProperty<Gadget, Ogre::Vector4> PositionPartsProperty;
     static GenericPropertyConstRef<Gadget, Rotate> RotationProperty;
     static GenericBitMaskProperty<Gadget, unsigned int> VisibilityFlagsProperty;
 
@@ -44,7 +50,7 @@ public:
         for (Property* property : std::initializer_list<Property*>{
                  &VisibleProperty, &LayerProperty, &AlphaProperty, &ScaleProperty, &ImageFileProperty,
                  &ScriptClickProperty, &PositionProperty, &BackgroundColourProperty, &PositionRelativeProperty,
-                 &PositionAsVector4Property, &RotationProperty, &VisibilityFlagsProperty})
+                 &PositionAsVector4Property, &PositionPartsProperty, &RotationProperty, &VisibilityFlagsProperty})
             list.push_back(property);
         return list;
     }
@@ -69,6 +75,8 @@ public:
     const Ogre::Vector2& getPositionRelative() const { return m_positionRelative; }
     void setPositionAsVector4(const Ogre::Vector4& value) { m_positionAsVector4 = value; }
     const Ogre::Vector4& getPositionAsVector4() const { return m_positionAsVector4; }
+    void setPositionParts(Ogre::Vector4 value) { m_position = UVector2::fromVector4(value); }
+    Ogre::Vector4 getPositionParts() const { return m_position.asVector4(); }
     void setRotation(const Rotate& value) { m_rotation = value; }
     const Rotate& getRotation() const { return m_rotation; }
     void setVisibilityFlags(unsigned int value) { m_visibilityFlags = value; }
@@ -115,6 +123,9 @@ GenericAnimablePropertyConstRef<Gadget, Ogre::Vector2>
 GenericAnimablePropertyConstRef<Gadget, Ogre::Vector4>
     Gadget::PositionAsVector4Property("PositionAsVector4", &Gadget::setPositionAsVector4, &Gadget::getPositionAsVector4,
                                       "Gadget", "Vector4Editor", 0.0f, 0.0f, ReadWrite);
+GenericAnimableProperty<Gadget, Ogre::Vector4> Gadget::PositionPartsProperty("PositionParts", &Gadget::setPositionParts,
+                                                                             &Gadget::getPositionParts, "Gadget",
+                                                                             "Vector4Editor", 0.0f, 0.0f, ReadWrite);
 GenericPropertyConstRef<Gadget, Rotate> Gadget::RotationProperty("Rotation", &Gadget::setRotation, &Gadget::getRotation,
                                                                  "Gadget", "Editbox", 0.0f, 0.0f, ReadWrite);
 GenericBitMaskProperty<Gadget, unsigned int> Gadget::VisibilityFlagsProperty("VisibilityFlags",
@@ -145,38 +156,13 @@ private:
 GenericProperty<Widget, bool> Widget::EnabledProperty("Enabled", &Widget::setEnabled, &Widget::isEnabled, "Widget",
                                                       "Checkbox", 0.0f, 0.0f, ReadWrite);
 
-class RecordingListener : public LogListener
-{
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
-    {
-        messages.push_back({level, text});
-    }
-
-    struct Message
-    {
-        unsigned int level;
-        std::string text;
-    };
-    std::vector<Message> messages;
-};
-
 class PropertyTest : public ::testing::Test
 {
 protected:
-    PropertyTest() { logs.getDefaultLog()->addListener(&listener); }
-    ~PropertyTest() override { logs.getDefaultLog()->removeListener(&listener); }
-
-    bool warned(const std::string& part) const
-    {
-        for (const RecordingListener::Message& message : listener.messages)
-            if (message.level == LogLevel::Warning && message.text.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool warned(const std::string& part) const { return listener.logged(LogLevel::Warning, part); }
 
     LogManager logs;
-    RecordingListener listener;
+    LogRecorder listener{*logs.getDefaultLog()};
     Gadget gadget;
 };
 
@@ -306,30 +292,46 @@ private:
     const std::type_info& m_type;
 };
 
+/// An animable value that takes only values of type V, as a property of that type hands out.
+template <class V> class OnlyValue : public Ogre::AnimableValue
+{
+public:
+    using Argument = std::conditional_t<std::is_arithmetic_v<V>, V, const V&>;
+
+    explicit OnlyValue(ValueType type) : Ogre::AnimableValue(type) {}
+    void setCurrentStateAsBaseValue() override {}
+    using Ogre::AnimableValue::setAsBaseValue;
+    using Ogre::AnimableValue::setValue;
+    void setValue(Argument value) override { received = value; }
+
+    std::optional<V> received;
+};
+
+/// OGRE brings the base value back through the overload that the value type names, so a wrong type reaches
+/// another overload, which throws, or loses parts of the value.
+template <class V> void expectBaseValueComesBack(const V& value)
+{
+    SCOPED_TRACE(demangleTypeName(typeid(V)));
+    EXPECT_TRUE(Property::hasOgreValueType(typeid(V)));
+    OnlyValue<V> animable(TypeOnlyProperty(typeid(V)).getOgreValueType());
+    animable.setAsBaseValue(value);
+    EXPECT_NO_THROW(animable.resetToBaseValue());
+    ASSERT_TRUE(animable.received.has_value());
+    EXPECT_EQ(*animable.received, value);
+}
+
 TEST_F(PropertyTest, OgreValueTypeMatchesTheValueType)
 {
-    struct Case
-    {
-        const std::type_info& type;
-        Ogre::AnimableValue::ValueType expected;
-    };
-    const Case cases[] = {
-        {typeid(int), Ogre::AnimableValue::INT},
-        {typeid(float), Ogre::AnimableValue::REAL},
-        {typeid(Ogre::Vector2), Ogre::AnimableValue::VECTOR2},
-        {typeid(Ogre::Vector3), Ogre::AnimableValue::VECTOR3},
-        {typeid(Ogre::Vector4), Ogre::AnimableValue::VECTOR4},
-        {typeid(Ogre::ColourValue), Ogre::AnimableValue::COLOUR},
-        {typeid(Ogre::Quaternion), Ogre::AnimableValue::QUATERNION},
-        {typeid(Ogre::Radian), Ogre::AnimableValue::RADIAN},
-        {typeid(Ogre::Degree), Ogre::AnimableValue::DEGREE},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.type.name());
-        EXPECT_EQ(TypeOnlyProperty(c.type).getOgreValueType(), c.expected);
-        EXPECT_TRUE(Property::hasOgreValueType(c.type));
-    }
+    expectBaseValueComesBack(7);
+    expectBaseValueComesBack(0.25f);
+    expectBaseValueComesBack(Ogre::Vector2(1.0f, 2.0f));
+    expectBaseValueComesBack(Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    expectBaseValueComesBack(Ogre::Vector4(1.0f, 2.0f, 3.0f, 4.0f));
+    expectBaseValueComesBack(Ogre::ColourValue(0.25f, 0.5f, 0.75f, 1.0f));
+    expectBaseValueComesBack(Ogre::Quaternion(0.5f, 0.5f, -0.5f, 0.5f));
+    expectBaseValueComesBack(Ogre::Radian(0.5f));
+    // OGRE keeps a base value in degrees as radians and reads it back as degrees: only zero comes back unchanged.
+    expectBaseValueComesBack(Ogre::Degree(0.0f));
     EXPECT_FALSE(Property::hasOgreValueType(typeid(bool)));
     EXPECT_EQ(Gadget::PositionAsVector4Property.getOgreValueType(), Ogre::AnimableValue::VECTOR4);
 }
@@ -431,6 +433,13 @@ TEST_F(PropertyTest, DeltaIsAddedToTheCurrentValue)
     EXPECT_EQ(gadget.getPositionAsVector4(), Ogre::Vector4(0, 0, 0, 1));
 
     EXPECT_EQ(static_cast<AnimablePropertyValue&>(*position).getProperty(), &Gadget::PositionAsVector4Property);
+
+    // A class-typed value whose getter computes it by value animates the same way.
+    gadget.setPosition(UVector2(UDim(0.5f, 10.0f), UDim(0.25f, -4.0f)));
+    Ogre::SharedPtr<Ogre::AnimableValue> parts = gadget.createAnimableValue("PositionParts");
+    ASSERT_TRUE(parts);
+    parts->applyDeltaValue(Ogre::Vector4(0.5f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(gadget.getPosition(), UVector2(UDim(1.0f, 11.0f), UDim(0.25f, -4.0f)));
 }
 
 TEST_F(PropertyTest, BaseValueIsZeroUntilTheCurrentStateIsTaken)

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <tuple>
+#include <utility>
 
 // Every allocation of the process goes through here, so that a test can see the largest one a load asked for.
 namespace
@@ -100,14 +102,39 @@ struct Values
     std::vector<std::pair<ObjectName, std::string>> pairs;
     std::map<ObjectName, std::vector<Entry>> entries;
 
+    /// The fields that compare with `==`, in the order they are transferred.
+    auto comparable()
+    {
+        return std::tie(i, u, b, f, text, name, hashOnlyName, dim, position, rotation, colour, v2, v3, v4, u8, u16, u64,
+                        list, flags, names, pairs, entries);
+    }
+
     void transfer(Serializer& s)
     {
-        Koro::transferAll(s, i, u, b, f, text, name, hashOnlyName, dim, position, rotation, colour, v2, v3, v4, u8, u16,
-                          u64);
+        std::apply([&s](auto&... field) { Koro::transferAll(s, field...); }, comparable());
         s.transfer(raw, sizeof raw);
-        Koro::transferAll(s, list, array, arrays, flags, names, pairs, entries);
+        Koro::transferAll(s, array, arrays);
     }
 };
+
+template <class V> void expectEqualField(const V& actual, const V& expected, std::size_t index)
+{
+    EXPECT_EQ(actual, expected) << "field " << index << " of Values::comparable";
+}
+
+template <class Tuple, std::size_t... I>
+void expectEqualFields(const Tuple& actual, const Tuple& expected, std::index_sequence<I...>)
+{
+    (expectEqualField(std::get<I>(actual), std::get<I>(expected), I), ...);
+}
+
+/// Compares the fields one by one, so that a failure names the field.
+void expectEqualFields(Values& actual, Values& expected)
+{
+    using Fields = decltype(actual.comparable());
+    expectEqualFields(actual.comparable(), expected.comparable(),
+                      std::make_index_sequence<std::tuple_size_v<Fields>>());
+}
 
 NameArray namesOf(std::initializer_list<const char*> texts)
 {
@@ -184,35 +211,15 @@ TEST(Serializer, EveryTransferReadsBackWhatWasWritten)
     EXPECT_EQ(in.getRemaining(), 0u);
     EXPECT_EQ(in.getPosition(), in.getSize());
 
-    EXPECT_EQ(read.i, written.i);
-    EXPECT_EQ(read.u, written.u);
-    EXPECT_EQ(read.b, written.b);
-    EXPECT_EQ(read.f, written.f);
-    EXPECT_EQ(read.text, written.text);
-    EXPECT_EQ(read.name, written.name);
+    expectEqualFields(read, written);
     EXPECT_EQ(read.name.toString(), "SpriteInteraction");
     EXPECT_EQ(read.hashOnlyName.getName(), 0x7654321u);
-    EXPECT_EQ(read.dim, written.dim);
-    EXPECT_EQ(read.position, written.position);
-    EXPECT_EQ(read.rotation, written.rotation);
-    EXPECT_EQ(read.colour, written.colour);
-    EXPECT_EQ(read.v2, written.v2);
-    EXPECT_EQ(read.v3, written.v3);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.v4.x), std::bit_cast<std::uint32_t>(-0.0f));
-    EXPECT_EQ(read.v4, written.v4);
-    EXPECT_EQ(read.u8, written.u8);
-    EXPECT_EQ(read.u16, written.u16);
-    EXPECT_EQ(read.u64, written.u64);
     EXPECT_EQ(Bytes(read.raw, read.raw + 3), Bytes(written.raw, written.raw + 3));
-    EXPECT_EQ(read.list, written.list);
     EXPECT_EQ(asVector(read.array), asVector(written.array));
     ASSERT_EQ(read.arrays.size(), written.arrays.size());
     for (const auto& [level, items] : written.arrays)
         EXPECT_EQ(asVector(read.arrays.at(level)), asVector(items)) << level.toString();
-    EXPECT_EQ(read.flags, written.flags);
-    EXPECT_EQ(read.names, written.names);
-    EXPECT_EQ(read.pairs, written.pairs);
-    EXPECT_EQ(read.entries, written.entries);
 }
 
 TEST(Serializer, ValuesAreLittleEndianWhateverTheHost)

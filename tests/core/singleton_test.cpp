@@ -1,4 +1,5 @@
 #include "KoroSingleton.h"
+#include "Recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -28,40 +29,12 @@ class Registry : public Koro::Singleton<Registry>
 namespace
 {
 
-struct Report
-{
-    int condition;
-    std::string message;
-    int line;
-    std::string file;
-    std::string function;
-};
-
-std::vector<Report> g_reports;
-bool g_ignoreFromNowOn = false;
-
-bool recordReport(int condition, const char*, const std::string& message, int line, const std::string& file,
-                  const std::string& function, bool* ignoreFlag)
-{
-    g_reports.push_back({condition, message, line, file, function});
-    if (g_ignoreFromNowOn)
-        *ignoreFlag = true;
-    return true;
-}
+using testing_support::AssertRecorder;
 
 class SingletonTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_reports.clear();
-        g_ignoreFromNowOn = false;
-        m_previous = Koro::setAssertHandler(&recordReport);
-    }
-    void TearDown() override { Koro::setAssertHandler(m_previous); }
-
-private:
-    Koro::AssertHandler m_previous = nullptr;
+    AssertRecorder asserts;
 };
 
 const std::string ManagerName = "Koro::Singleton<class Demo::Manager>::";
@@ -69,7 +42,7 @@ const std::string ManagerName = "Koro::Singleton<class Demo::Manager>::";
 TEST_F(SingletonTest, RegistersTheCompleteObjectForItsLifetime)
 {
     EXPECT_EQ(Demo::Manager::getInstancePtr(), nullptr);
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(asserts.reports().empty());
     {
         Demo::Manager manager;
         EXPECT_EQ(Demo::Manager::getInstancePtr(), &manager);
@@ -78,21 +51,24 @@ TEST_F(SingletonTest, RegistersTheCompleteObjectForItsLifetime)
     EXPECT_EQ(Demo::Manager::getInstancePtr(), nullptr);
 
     // Passing assertions are reported too, with the site's texts.
-    ASSERT_EQ(g_reports.size(), 3u);
-    const Report expected[] = {
-        {1, "Tried to create already existing Singleton object", 43, "include\\KoroSingleton",
+    ASSERT_EQ(asserts.reports().size(), 3u);
+    const AssertRecorder::Report expected[] = {
+        {1, "##expr##", "Tried to create already existing Singleton object", 43, "include\\KoroSingleton",
          ManagerName + "Singleton"},
-        {1, "Accessing a non-initialized Singleton object!", 64, "include\\KoroSingleton", ManagerName + "getInstance"},
-        {1, "Tried to delete 0 Singleton", 56, "include\\KoroSingleton", ManagerName + "~Singleton"},
+        {1, "##expr##", "Accessing a non-initialized Singleton object!", 64, "include\\KoroSingleton",
+         ManagerName + "getInstance"},
+        {1, "##expr##", "Tried to delete 0 Singleton", 56, "include\\KoroSingleton", ManagerName + "~Singleton"},
     };
-    for (std::size_t i = 0; i < g_reports.size(); ++i)
+    for (std::size_t i = 0; i < asserts.reports().size(); ++i)
     {
         SCOPED_TRACE(expected[i].message);
-        EXPECT_EQ(g_reports[i].condition, expected[i].condition);
-        EXPECT_EQ(g_reports[i].message, expected[i].message);
-        EXPECT_EQ(g_reports[i].line, expected[i].line);
-        EXPECT_EQ(g_reports[i].file, expected[i].file);
-        EXPECT_EQ(g_reports[i].function, expected[i].function);
+        const AssertRecorder::Report& report = asserts.reports()[i];
+        EXPECT_EQ(report.condition, expected[i].condition);
+        EXPECT_EQ(report.expression, expected[i].expression);
+        EXPECT_EQ(report.message, expected[i].message);
+        EXPECT_EQ(report.line, expected[i].line);
+        EXPECT_EQ(report.file, expected[i].file);
+        EXPECT_EQ(report.function, expected[i].function);
     }
 
     Demo::Manager next;
@@ -103,18 +79,18 @@ TEST_F(SingletonTest, MisuseIsReportedAndTheNewestObjectWins)
 {
     auto* first = new Demo::Manager;
     auto* second = new Demo::Manager;
-    ASSERT_EQ(g_reports.size(), 2u);
-    EXPECT_EQ(g_reports[1].condition, 0);
-    EXPECT_EQ(g_reports[1].line, 43);
+    ASSERT_EQ(asserts.reports().size(), 2u);
+    EXPECT_EQ(asserts.reports()[1].condition, 0);
+    EXPECT_EQ(asserts.reports()[1].line, 43);
     EXPECT_EQ(Demo::Manager::getInstancePtr(), second);
 
     delete second;
     EXPECT_EQ(Demo::Manager::getInstancePtr(), nullptr);
-    g_reports.clear();
+    asserts.clear();
     delete first;
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0].condition, 0);
-    EXPECT_EQ(g_reports[0].message, "Tried to delete 0 Singleton");
+    ASSERT_EQ(asserts.reports().size(), 1u);
+    EXPECT_EQ(asserts.reports()[0].condition, 0);
+    EXPECT_EQ(asserts.reports()[0].message, "Tried to delete 0 Singleton");
     EXPECT_EQ(Demo::Manager::getInstancePtr(), nullptr);
 }
 
@@ -131,28 +107,28 @@ TEST_F(SingletonTest, GetInstanceWithoutAnInstanceReportsAndThrows)
         EXPECT_EQ(e.getSource(), ManagerName + "getInstance");
         EXPECT_EQ(e.getLine(), 64u);
     }
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0].condition, 0);
-    EXPECT_EQ(g_reports[0].line, 64);
+    ASSERT_EQ(asserts.reports().size(), 1u);
+    EXPECT_EQ(asserts.reports()[0].condition, 0);
+    EXPECT_EQ(asserts.reports()[0].line, 64);
 }
 
 TEST_F(SingletonTest, AnIgnoredSiteIsNoLongerReported)
 {
-    g_ignoreFromNowOn = true;
+    asserts.ignoreFromNowOn(true);
     EXPECT_THROW(Demo::Manager::getInstance(), Koro::Exception);
     EXPECT_THROW(Demo::Manager::getInstance(), Koro::Exception);
-    ASSERT_EQ(g_reports.size(), 1u);
+    ASSERT_EQ(asserts.reports().size(), 1u);
 
     // Each site and each instantiation has its own flag.
-    g_ignoreFromNowOn = false;
+    asserts.ignoreFromNowOn(false);
     EXPECT_THROW(Demo::Registry::getInstance(), Koro::Exception);
     {
         Demo::Manager manager;
     }
-    ASSERT_EQ(g_reports.size(), 4u);
-    EXPECT_EQ(g_reports[1].function, "Koro::Singleton<class Demo::Registry>::getInstance");
-    EXPECT_EQ(g_reports[2].function, ManagerName + "Singleton");
-    EXPECT_EQ(g_reports[3].function, ManagerName + "~Singleton");
+    ASSERT_EQ(asserts.reports().size(), 4u);
+    EXPECT_EQ(asserts.reports()[1].function, "Koro::Singleton<class Demo::Registry>::getInstance");
+    EXPECT_EQ(asserts.reports()[2].function, ManagerName + "Singleton");
+    EXPECT_EQ(asserts.reports()[3].function, ManagerName + "~Singleton");
 }
 
 } // namespace

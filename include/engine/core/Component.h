@@ -4,9 +4,11 @@
 /// A component is created by its type's factory, normally through `ComponentProvider::createComponent` or
 /// `GameObject::createComponent`, which name the owner before the constructor runs, so `getGameObject` is valid
 /// from the constructor on. The owner holds the component by `refs::Ptr`; `initialize` runs when the component is
-/// added to its owner and `deinitialize` when it is removed, after which it has no owner. Memory comes from the
-/// component allocator, a free list per size class shared by every component class in the process. Components,
-/// like the provider, belong to the main thread.
+/// added to its owner and `deinitialize` when it is removed. A removed component that someone else still holds
+/// has no owner any more; one that only its owner held dies knowing it, so its destructor may reach the owner.
+/// While the owner is in a level the component hears when the owner enters and leaves it, when the level has been
+/// built, and the level's updates. Memory comes from the component allocator, a free list per size class shared by
+/// every component class in the process. Components, like the provider, belong to the main thread.
 
 #include "KoroPtr.h"
 #include "KoroSingleton.h"
@@ -23,6 +25,7 @@ namespace Koro
 class ComponentDesc;
 class ComponentFactoryBase;
 class GameObject;
+class Level;
 
 class Component : public Object
 {
@@ -65,17 +68,31 @@ public:
     virtual void initialize();
     /// Called by the owner before it lets go of the component.
     virtual void deinitialize();
+    /// Whether the owner has called `initialize` and not yet `deinitialize`.
+    virtual bool isInitialized() const;
+    /// Called for every component of a level once the level has been built.
+    virtual void onLevelLoadFinished(Level* level);
+    /// Called by the owner's updates with the seconds of its clock.
+    virtual void onUpdate(float seconds);
+    /// Called on every component of the owner when a component has been added, this one included.
+    virtual void onComponentAddedToOwner(Component* component);
+    /// Called on every component of the owner before a component goes, this one included.
+    virtual void onComponentRemovedFromOwner(Component* component);
+    virtual void onOwnerAddedToLevel(Level* level);
+    virtual void onOwnerRemovedFromLevel(Level* level);
 
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size) noexcept;
 
-    /// Only the owner calls this, as it takes or lets go of the component.
+    /// Only the owner calls these, as it takes or lets go of the component.
     void _setGameObject(GameObject* owner) { m_gameObject = owner; }
+    void _setInitialized(bool initialized) { m_initialized = initialized; }
 
 private:
     GameObject* m_gameObject;
     unsigned int m_typeID;
     ObjectName m_typeName;
+    bool m_initialized = false;
 };
 
 /// Makes components and their descriptions by type name or id, through the factories registered with it. It owns

@@ -100,7 +100,8 @@ void logDebugMessage(const std::string& source, int line, unsigned int level, co
     (                                                                                                                  \
         [](const char* f) -> const std::string&                                                                        \
         {                                                                                                              \
-            static const std::string name = ::Koro::sourceNameOf(f);                                                   \
+            /* Never destroyed: the destructors of static objects log too, also after this one would have gone. */     \
+            static const std::string& name = *new std::string(::Koro::sourceNameOf(f));                                \
             return name;                                                                                               \
         }(__PRETTY_FUNCTION__))
 

@@ -197,6 +197,9 @@ public:
 protected:
     /// Ends every running animation of this object; called when the object is destroyed.
     void stopAllAnimations();
+    /// Called once by `destroy` while the object is still whole, before its connections end: a class releases here
+    /// what must go at once, such as its place in a registry, rather than when the memory goes.
+    virtual void onDestroy();
 
 private:
     ObjectName m_name;

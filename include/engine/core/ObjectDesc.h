@@ -101,6 +101,8 @@ protected:
 
 private:
     const std::string* findProperty(const ObjectName& name) const;
+    /// Reads a binary file's frame and header, and its body when asked; false with the reason logged.
+    bool readBinFile(const std::string& file, ResourceLoader* loader, bool withBody);
 
     ObjectName m_objectName;
     ObjectName m_typeName;

@@ -6,7 +6,8 @@
 ///   "1e-08", "-0", "inf").
 /// - A bool is "true" or "false"; reading also takes "1" and "0".
 /// - A string is written as it stands, and reading one takes the rest of the stream, blanks included.
-/// - A name is its text; reading takes one blank-free token, and "0x0" is the invalid name.
+/// - A name is its text; reading takes the rest of the stream without the blanks around it, so a name with blanks
+///   inside reads back as itself, and "0x0" is the invalid name.
 /// - `Rect2D` is "WIDTHxHEIGHT" ("1280x960").
 /// - Vectors, colours, `UDim` ("relative pixels"), `UVector2` ("xrel xpx yrel ypx") and `Rotate` ("yaw pitch roll",
 ///   in degrees) are their numbers separated by single blanks.

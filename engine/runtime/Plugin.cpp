@@ -1,0 +1,8 @@
+#include "engine/runtime/Plugin.h"
+
+namespace Koro
+{
+
+Plugin::~Plugin() = default;
+
+} // namespace Koro

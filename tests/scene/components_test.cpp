@@ -1,0 +1,302 @@
+#include "KoroComponentFactory.h"
+#include "KoroEventHandler.h"
+#include "core/Recorders.h"
+#include "engine/core/Coordinates.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentTypes.h"
+#include "engine/scene/InteractionComponent.h"
+#include "engine/scene/LevelDesc.h"
+#include "engine/scene/LevelManager.h"
+#include "engine/scene/ObjectInventoryComponent.h"
+#include "engine/scene/PlayerActionComponent.h"
+#include "engine/scene/SceneComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Koro::GameObject;
+using Koro::ObjectName;
+namespace TypeID = Koro::ComponentTypeID;
+
+class ComponentsTest : public ::testing::Test
+{
+protected:
+    ComponentsTest() : log(*logs.getDefaultLog()) { Koro::registerSceneComponents(provider); }
+
+    Koro::LogManager logs;
+    testing_support::LogRecorder log;
+    Koro::ComponentProvider provider;
+};
+
+class ActionRecorder
+{
+public:
+    bool onPerformed(const Koro::EventArgs& args)
+    {
+        const auto& action = Koro::ObjectEventArgs::toSelfType(args);
+        events.push_back("performed " + nameOf(action.getObject()) + " " + nameOf(action.getSecondObject()));
+        return false;
+    }
+    bool onCombined(const Koro::EventArgs& args)
+    {
+        const auto& action = Koro::ObjectsCombinedEventArgs::toSelfType(args);
+        events.push_back("combined " + nameOf(action.getObject()) + " " + nameOf(action.getSecondObject()) + " " +
+                         nameOf(action.getCombinedObject()));
+        return false;
+    }
+
+    std::vector<std::string> events;
+
+private:
+    static std::string nameOf(const Koro::Object* object) { return object ? object->getNameAsString() : "null"; }
+};
+
+TEST_F(ComponentsTest, TriggeringAnActionFiresOnTheMasterWithOrWithoutASlave)
+{
+    struct Case
+    {
+        const char* what;
+        bool withSlave;
+        unsigned int actionFlags;
+        bool ignored;
+        bool ignoreFlags;
+        bool triggered;
+        std::vector<std::string> events;
+    };
+    const unsigned int all = Koro::PlayerActionComponent::AllActionFlags;
+    const Case cases[] = {
+        {"with a slave", true, all, false, false, true, {"combined hero door key"}},
+        {"without a slave", false, all, false, false, true, {"performed hero door"}},
+        {"flags that do not meet", false, 2, false, false, false, {}},
+        {"an ignored master", true, all, true, false, false, {}},
+        {"flags ignored", false, 2, true, true, true, {"performed hero door"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject hero("hero");
+        GameObject door("door");
+        GameObject key("key");
+        auto action = refs::staticPtrCast<Koro::PlayerActionComponent>(hero.addComponent(TypeID::PlayerAction));
+        door.addComponent(TypeID::Interaction);
+        key.addComponent(TypeID::Interaction);
+        ASSERT_TRUE(action.isValid());
+        EXPECT_FALSE(action->_triggerAction(true));
+
+        ActionRecorder recorder;
+        auto connections = {
+            Koro::connectHandler(door, Koro::InteractionComponent::EventActionPerformed, &recorder,
+                                 &ActionRecorder::onPerformed),
+            Koro::connectHandler(door, Koro::InteractionComponent::EventObjectsCombined, &recorder,
+                                 &ActionRecorder::onCombined),
+        };
+        action->setActionFlags(c.actionFlags);
+        door.getInteractionComponent()->setIgnored(c.ignored);
+        action->setMasterObject(&door);
+        action->setSlaveObject(c.withSlave ? &key : nullptr);
+
+        EXPECT_EQ(action->_triggerAction(c.ignoreFlags), c.triggered);
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(action->getLastInteractorName(), c.triggered ? ObjectName("door") : ObjectName());
+        EXPECT_EQ(action->getLastInteractor().get(), c.triggered ? door.getInteractionComponent().get() : nullptr);
+    }
+}
+
+TEST_F(ComponentsTest, APlayerHasEveryActionFlagAndAnObjectInteractionFlagOne)
+{
+    GameObject hero("hero");
+    for (unsigned int id : {TypeID::SceneNode, TypeID::PlayerAction, TypeID::ObjectInventory})
+        EXPECT_TRUE(hero.addComponent(id).isValid());
+    hero.setBool("PlayerActionComponentIsTicking", false);
+    auto action = hero.getComponent<Koro::PlayerActionComponent>(false);
+    EXPECT_FALSE(action->isTicking());
+    EXPECT_EQ(action->getActionFlags(), ~0u);
+
+    GameObject door("door");
+    door.addComponent(TypeID::Interaction);
+    EXPECT_EQ(door.getInteractionComponent()->getInteractionFlags(), 1u);
+
+    // Naming the last interactor by property finds it by name in the levels.
+    Koro::LevelManager levels;
+    Koro::Level* level = levels.create("hall", Koro::LevelManager::LevelTypeName);
+    level->add("door", &door);
+    hero.setAny("LastInteractorName", Ogre::Any(ObjectName("door")));
+    EXPECT_EQ(action->getLastInteractor().get(), door.getInteractionComponent().get());
+    level->remove("door");
+}
+
+TEST_F(ComponentsTest, TheCameraKeepsWhatItIsGivenThroughItsObjectAndItsDescription)
+{
+    struct Case
+    {
+        const char* property;
+        Ogre::Any value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Player", Ogre::Any(ObjectName("hero")), "hero"},
+        {"DesiredPitch", Ogre::Any(Ogre::Degree(-10)), "-10"},
+        {"DesiredDistance", Ogre::Any(700.0f), "700"},
+        {"SensitivityMotion", Ogre::Any(0.0f), "0"},
+        {"SensitivityRotation", Ogre::Any(Ogre::Vector2(0.0f, 0.0f)), "0 0"},
+        {"NearClipDistance", Ogre::Any(20.0f), "20"},
+        {"ShadowDistance", Ogre::Any(10000.0f), "10000"},
+        {"InputConnected", Ogre::Any(true), "true"},
+        {"WorldCollisionEnabled", Ogre::Any(false), "false"},
+        {"CameraControllerType", Ogre::Any(std::string("ManualYaw")), "ManualYaw"},
+        {"MovementCameraDependent", Ogre::Any(false), "false"},
+        {"Position", Ogre::Any(Ogre::Vector3(1, 2, 3)), "1 2 3"},
+    };
+    GameObject camera("gameCamera");
+    for (unsigned int id :
+         {TypeID::SceneNode, TypeID::Camera, TypeID::FollowCameraController, TypeID::FollowCameraInput})
+        camera.addComponent(id);
+    for (const Case& c : cases)
+        camera.setAny(c.property, c.value);
+
+    refs::Ptr<Koro::ObjectDesc> desc = camera.createDesc();
+    camera.saveToObjectDesc(*desc);
+    GameObject copy(static_cast<const Koro::GameObjectDesc&>(*desc));
+    copy.load();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.property);
+        EXPECT_TRUE(camera.hasObjectProperty(c.property));
+        EXPECT_EQ(camera.get(c.property), c.text);
+        EXPECT_EQ(copy.get(c.property), c.text);
+    }
+    EXPECT_EQ(Ogre::any_cast<Ogre::Degree>(copy.getAny("DesiredPitch")), Ogre::Degree(-10));
+
+    // A name no component holds changes nothing and says so; a value of the wrong type is refused.
+    EXPECT_FALSE(camera.hasObjectProperty("EditInputConnected"));
+    camera.setBool("EditInputConnected", true);
+    EXPECT_TRUE(log.logged(Koro::LogLevel::Warning, "EditInputConnected"));
+    EXPECT_THROW(camera.setAny("DesiredDistance", Ogre::Any(std::string("far"))), std::bad_cast);
+    EXPECT_EQ(camera.get("DesiredDistance"), "700");
+}
+
+/// Notes what it hears and whether its owner was still known when it died.
+class Witness : public Koro::Component
+{
+public:
+    static ObjectName getComponentTypeName() { return "Witness"; }
+    static unsigned int getComponentTypeID() { return 201; }
+    static inline std::vector<std::string> heard;
+
+    explicit Witness(const Koro::ComponentDesc& desc) : Component(desc) {}
+    ~Witness() override { heard.push_back(std::string("died ") + (getGameObject() ? "owned" : "alone")); }
+    void onComponentAddedToOwner(Component* component) override
+    {
+        heard.push_back("added " + component->getTypeName().toString());
+    }
+    void onComponentRemovedFromOwner(Component* component) override
+    {
+        heard.push_back("removed " + component->getTypeName().toString());
+    }
+};
+
+TEST_F(ComponentsTest, AComponentHearsItsOwnersComponentsAndDiesKnowingItsOwner)
+{
+    provider.registerFactory(new Koro::ComponentFactory<Witness>);
+    Witness::heard.clear();
+    {
+        GameObject owner("owner");
+        owner.addComponent(201);
+        owner.addComponent(TypeID::SceneNode);
+        EXPECT_TRUE(owner.getComponentByID(201, false)->isInitialized());
+    }
+    EXPECT_EQ(Witness::heard, (std::vector<std::string>{"added Witness", "added SceneNode", "removed SceneNode",
+                                                        "removed Witness", "died owned"}));
+
+    // One held elsewhere outlives its owner and forgets it.
+    Witness::heard.clear();
+    refs::Ptr<Koro::Component> kept;
+    {
+        GameObject owner("owner");
+        kept = owner.addComponent(201);
+    }
+    EXPECT_EQ(kept->getGameObject(), nullptr);
+    EXPECT_FALSE(kept->isInitialized());
+    kept = refs::null;
+    EXPECT_EQ(Witness::heard, (std::vector<std::string>{"added Witness", "removed Witness", "died alone"}));
+}
+
+TEST_F(ComponentsTest, AnInventoryHoldsItemsByNameAndTellsWhoeverListens)
+{
+    Koro::LevelManager levels;
+    Koro::Level* level = levels.create("hall", Koro::LevelManager::LevelTypeName);
+    GameObject* lamp = level->create("lamp", "GameObject");
+    GameObject hero("hero");
+    auto inventory = refs::staticPtrCast<Koro::ObjectInventoryComponent>(hero.addComponent(TypeID::ObjectInventory));
+
+    struct Removals
+    {
+        bool onRemoved(const Koro::EventArgs& args)
+        {
+            const GameObject* item = Koro::GameObjectEventArgs::toSelfType(args).getGameObject();
+            names.push_back(item ? item->getNameAsString() : "gone");
+            return false;
+        }
+        std::vector<std::string> names;
+    } removals;
+    refs::Ptr<Koro::Object::Connection> connection =
+        Koro::Object::Connect(Koro::ObjectInventoryComponent::EventItemRemovedFromObjectInventory,
+                              Koro::createEventHandler(&removals, &Removals::onRemoved));
+
+    EXPECT_TRUE(inventory->addItem("lamp"));
+    EXPECT_FALSE(inventory->addItem("lamp"));
+    EXPECT_TRUE(inventory->addItem("coin"));
+    EXPECT_EQ(inventory->getItemObject("lamp"), lamp);
+    EXPECT_EQ(inventory->getItemObject("coin"), nullptr);
+    EXPECT_EQ(inventory->getItemObject("rock"), nullptr);
+    inventory->clearInventory();
+    EXPECT_TRUE(inventory->getItemNames().empty());
+    EXPECT_EQ(removals.names, (std::vector<std::string>{"gone", "lamp"}));
+}
+
+TEST_F(ComponentsTest, GameObjectsAreCollectedFromDescriptionFilesWithTheirComponentsOwnFields)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scene_descs_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string single = (folder / "one.xml").string();
+    const std::string several = (folder / "many.xml").string();
+    const auto interaction = [](const char* name)
+    {
+        return std::string("<Component type=\"Interaction\"><Properties><Property name=\"m_DescName\" value=\"") +
+               name + "\"/></Properties></Component>";
+    };
+    std::ofstream(single) << "<GameObject name=\"chest\">" << interaction("ID_CHEST") << "</GameObject>";
+    std::ofstream(several) << "<Level><GameObject name=\"table\"><GameObject name=\"cup\">" << interaction("ID_CUP")
+                           << "</GameObject></GameObject></Level>";
+
+    Koro::LevelDesc desc;
+    EXPECT_TRUE(desc.addGameObjectsFromXmlFile(single, nullptr));
+    EXPECT_TRUE(desc.addGameObjectsFromXmlFile(several, nullptr));
+    EXPECT_FALSE(desc.addGameObjectsFromXmlFile((folder / "absent.xml").string(), nullptr));
+    std::filesystem::remove_all(folder);
+
+    ASSERT_EQ(desc.getGameObjectDescs().size(), 2u);
+    const auto descriptiveName = [](const Koro::GameObjectDesc& object)
+    {
+        const auto* component =
+            dynamic_cast<const Koro::InteractionComponentDesc*>(object.findComponentDesc("Interaction").get());
+        return component ? component->getDescriptiveName() : ObjectName("not an interaction description");
+    };
+    EXPECT_EQ(descriptiveName(*desc.getGameObjectDescs()[0]), ObjectName("ID_CHEST"));
+    const Koro::GameObjectDesc& table = *desc.getGameObjectDescs()[1];
+    ASSERT_EQ(table.getChildren().size(), 1u);
+    EXPECT_EQ(descriptiveName(*table.getChildren()[0]), ObjectName("ID_CUP"));
+}
+
+} // namespace
