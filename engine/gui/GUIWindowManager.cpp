@@ -266,11 +266,6 @@ void GUIWindowManager::_onElementDestroyed(GUIWindow* window)
 
 // --- Layout and drawing ---------------------------------------------------------------------------------------------
 
-Rect2D GUIWindowManager::getWindowSize() const
-{
-    return m_window.getSize();
-}
-
 float GUIWindowManager::getTextScale() const
 {
     const Rect2D size = m_window.getSize();
@@ -523,6 +518,7 @@ bool GUIWindowManager::loadFontDefinitions(const std::string& fileName)
 
 void GUIWindowManager::update(float seconds)
 {
+    ++m_framesRun;
     advanceMessage(seconds);
     advanceLogo(seconds);
     renewPick();
@@ -704,7 +700,16 @@ GUIWindow* GUIWindowManager::showCompanyLogo(const std::string& image, bool bloc
     }
     const std::uint64_t shown = m_logo.serial;
     while (m_logo.serial == shown)
+    {
+        const std::uint64_t before = m_framesRun;
         tasks->updateTasksOnce(0.0f);
+        // Someone took the frame task away: waiting would never end.
+        if (m_framesRun == before)
+        {
+            KORO_LOG_WARNING("The GUI's frames stopped while the logo \"" + image + "\" was shown");
+            endLogo();
+        }
+    }
     return nullptr;
 }
 

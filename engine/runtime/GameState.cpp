@@ -235,9 +235,7 @@ void GameStateManager::withdraw(GameState* state)
 void GameStateManager::forget(GameState* state)
 {
     m_stack.remove(state);
-    ObjectMap& objects = getObjectMap();
-    for (auto it = objects.begin(); it != objects.end();)
-        it = it->second == state ? objects.erase(it) : std::next(it);
+    std::erase_if(getObjectMap(), [state](const auto& entry) { return entry.second == state; });
 }
 
 void GameStateManager::setBackgroundPlateAlpha(float alpha)

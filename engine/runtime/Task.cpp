@@ -200,9 +200,7 @@ void TaskManager::withdraw(Task* task)
 
 void TaskManager::forget(Task* task)
 {
-    ObjectMap& objects = getObjectMap();
-    for (auto it = objects.begin(); it != objects.end();)
-        it = it->second == task ? objects.erase(it) : std::next(it);
+    std::erase_if(getObjectMap(), [task](const auto& entry) { return entry.second == task; });
     unschedule(task);
 }
 

@@ -354,8 +354,10 @@ TEST_F(RenderTest, PicturesDrawAsTheirFilesHold)
         quads.push_back(quad(7, float(top), float(picture.width), float(picture.height), id));
         top += picture.height + 10;
     }
-    // The texture was made in the default group although its file lies in another.
-    EXPECT_TRUE(Ogre::TextureManager::getSingleton().getByName("wide.png", Ogre::RGN_DEFAULT));
+    // Each texture, packed or not, was made under the file's name in the default group although its file lies in
+    // another, so that a lookup by name alone finds it.
+    for (const auto& picture : pictures)
+        EXPECT_TRUE(Ogre::TextureManager::getSingleton().getByName(picture.name, Ogre::RGN_DEFAULT)) << picture.name;
 
     const PixelBuffer frame = draw(quads);
     top = 5;
@@ -442,7 +444,8 @@ TEST_F(RenderTest, TextureGoesWithItsLastReference)
         EXPECT_EQ(m_textures->getTextureCount(), 0u);
         EXPECT_EQ(m_textures->getAtlasPageCount(), pages);
     }
-    EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists("big.png", Ogre::RGN_DEFAULT));
+    for (const char* name : {"big.png", "little.png"})
+        EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists(name, Ogre::RGN_DEFAULT)) << name;
 
     // The freed ids are not mistaken for the pictures that take their places.
     const TextureId old = m_textures->acquire("little.png");

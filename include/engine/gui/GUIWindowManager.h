@@ -10,7 +10,7 @@
 /// the message and the logo, renews the pick and draws, and the window is drawn only when something visible changed.
 ///
 /// Drawing order of the elements without a parent, back to front (a parent's children follow it, in front of it):
-/// 1. layers up to 49 (any layer but -1) not on top; 2. layers up to 49 on top, by layer; 3. layer -1; 4. layers
+/// 1. layers up to 49 but -1, not on top; 2. layers up to 49 on top, by layer; 3. layer -1; 4. layers
 /// from 50 on but 64, by layer; 5. no layer set: not on top, then on top; 6. layer 64, only while a game state that
 /// carries it is on the stack; 7. the game states' background plate, black over everything, then the message text.
 /// Within a row, a layer and a parent's children, the one created or moved to the front last is in front.
@@ -57,8 +57,9 @@ class GUIWindowManager : public Singleton<GUIWindowManager>, public GuiRouter, p
 public:
     /// The layer of the elements that only a game state carrying it shows.
     static constexpr int CarriedLayer = 64;
-    /// The layer of the elements between the layered rows and the unlayered one.
+    /// The layer drawn over the low layers, the ones on top included, and under the high ones.
     static constexpr int BorderLayer = -1;
+    /// The highest of the low layers, which the always-on-top flag splits into two rows.
     static constexpr int HighestLowLayer = 49;
     /// The area whose size text is designed for.
     static constexpr float ReferenceWidth = 1280.0f;
@@ -111,7 +112,6 @@ public:
     bool loadFontDefinitions(const std::string& fileName);
     /// What text sizes are multiplied by.
     float getTextScale() const;
-    Rect2D getWindowSize() const;
     /// The element that has the mouse, or null.
     GUIWindow* getElementUnderPointer() const { return m_hovered; }
 
@@ -207,6 +207,7 @@ private:
     Message m_message;
     Logo m_logo;
     std::uint64_t m_logoSerial = 0;
+    std::uint64_t m_framesRun = 0;
 };
 
 } // namespace Koro

@@ -1,0 +1,231 @@
+#pragma once
+/// The game's application module: the one object through which the engine drives the game.
+///
+/// The plug-in object creates it from the description "Tumo-QEL" while it is installed, hands it to the
+/// application and deletes it when it is uninstalled. The engine then calls, in this order: the resource hooks,
+/// `initPreRenderWindow`, `initPostRenderWindow` (the start-up sequence), `run` once (the main loop) and
+/// `shutdown`; its handlers run from inside the engine's frames. It holds the game-wide state that belongs to no
+/// level or screen: starting level and game mode (bound to settings), the game-running flag, the play time, the
+/// relax mode, the player and the music remembered per level. Main thread only.
+///
+/// The source is spread over a file per concern; each section below belongs to one of them.
+
+#include "KoroProperty.h"
+#include "KoroPtr.h"
+#include "engine/core/Coordinates.h"
+#include "engine/core/EventArgs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectDesc.h"
+#include "engine/core/ObjectName.h"
+#include "engine/runtime/ApplicationModule.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Koro
+{
+class Application;
+class GameObject;
+class Property;
+} // namespace Koro
+
+namespace Ogre
+{
+class RenderWindow;
+}
+
+namespace Tumo
+{
+
+class LevelLoadingPresenter;
+
+class TumoApplicationModule : public Koro::ApplicationModule
+{
+public:
+    // Construction, properties and settings
+    static Koro::GenericPropertyConstRef<TumoApplicationModule, Koro::ObjectName> StartingLevelProperty;
+    static Koro::GenericProperty<TumoApplicationModule, bool> SubtitlesEnabledProperty;
+    static Koro::GenericPropertyConstRef<TumoApplicationModule, Koro::ObjectName> GameModeProperty;
+
+    /// The object name the plug-in builds the module under.
+    static const char* const ModuleName;
+
+    explicit TumoApplicationModule(const Koro::ObjectDesc& desc);
+    ~TumoApplicationModule() override;
+
+    /// The base's properties, then GameMode, StartingLevel and SubtitlesEnabled.
+    std::list<Koro::Property*> getPropertyList() const override;
+
+    void setRelaxMode(bool on);
+    bool isRelaxMode() const { return relaxMode; }
+    void setStartingLevel(const Koro::ObjectName& level) { startingLevel = level; }
+    const Koro::ObjectName& getStartingLevel() const { return startingLevel; }
+    void setGameMode(const Koro::ObjectName& mode) { gameMode = mode; }
+    const Koro::ObjectName& getGameMode() const { return gameMode; }
+    /// The flag lives in the engine's talk component class, so every talker reports it.
+    void setSubtitlesEnabled(bool enabled);
+    bool getSubtitlesEnabled() const;
+    bool isGameRunning() const { return gameRunning; }
+    std::uint32_t getPlayTimeInSeconds() const { return playTimeInSeconds; }
+    void setPlayTimeInSeconds(std::uint32_t seconds) { playTimeInSeconds = seconds; }
+
+    std::string getWindowTitle() const override;
+    std::uint32_t getIconId() const override;
+    /// Tells the scripts and marks a game as running; answers false whatever the base answered.
+    bool startNewGame() override;
+    /// Title, icon, the three settings and the engine's flag names.
+    bool initPreRenderWindow(Koro::Application* application) override;
+
+    // Start-up and shut-down
+    /// Whether a game mode shows splash screens, fades "Main" in and opens the menu: a valid name other than "None".
+    static bool isInteractiveGameMode(const Koro::ObjectName& mode);
+    /// The starting level that "last" and unknown names resolve to. `newestSaveLevel` is the level of the newest
+    /// save game, invalid when there is none; `hasLevel` tells the listed levels; `firstLevel` is the first listed.
+    static Koro::ObjectName resolveStartingLevel(const Koro::ObjectName& requested,
+                                                 const Koro::ObjectName& newestSaveLevel,
+                                                 const std::function<bool(const Koro::ObjectName&)>& hasLevel,
+                                                 const Koro::ObjectName& firstLevel);
+
+    /// Builds the game: levels, starting level, handlers, player, game states, splash screens, main level, quests,
+    /// main script. An exception of any step ends start-up; a level list that cannot be used throws a
+    /// `Koro::Exception` naming the file and the reason.
+    bool initPostRenderWindow(Ogre::RenderWindow* window) override;
+    /// Releases what start-up created; false, with the error logged, when the engine threw on the way.
+    bool shutdown() override;
+    void preRun() override;
+    void postRun() override;
+    /// `preRun`, the engine's task loop until the game ends, `postRun`.
+    void run() override;
+    void tickOneFrame(float seconds) override;
+
+    // Player and levels
+    /// Creates the player "hero"; it joins a level with the first change of the main level.
+    void createPlayer();
+    /// Stores the player and fires `EventPlayerSet` on the module.
+    void setPlayer(Koro::GameObject* object);
+    Koro::GameObject* getPlayer() const override { return player; }
+    /// Creates or repairs "gameCamera" in the main level and makes it the level's active camera.
+    void setupGameCamera();
+    /// Moves the player and the game camera from the old main level to the new one.
+    bool onMainLevelAboutToChange(const Koro::EventArgs& args);
+    /// Resets the quest counter and lays the screen out again for the new main level.
+    bool onMainLevelChanged(const Koro::EventArgs& args);
+
+    // Resources, splash screens, layout, stop-watch, music, game states
+    /// The layout of the 1280 x 960 reference area in a window: the uniform scale, the per-axis position scales and
+    /// the pixel offset of the centred area.
+    struct ScreenLayout
+    {
+        float scale;
+        float scaleX;
+        float scaleY;
+        Koro::UVector2 offset;
+    };
+    /// The two side borders fill the margins beside the reference area, over its height.
+    struct SideBorders
+    {
+        bool shown;
+        Koro::UVector2 size;
+        Koro::UVector2 leftPosition;
+        Koro::UVector2 rightPosition;
+    };
+    /// None for a size with a zero side (a minimised window), whose values would not be numbers.
+    static std::optional<ScreenLayout> computeScreenLayout(const Koro::Rect2D& windowSize);
+    /// Shown only when a margin is wider than 100 reference pixels at the layout's scale.
+    static SideBorders computeSideBorders(const ScreenLayout& layout);
+    /// The application's module as the game's own; null when there is no application or it runs another module.
+    static TumoApplicationModule* fromApplication();
+
+    bool onSetupResources(const std::string& configFile) override;
+    bool onSetupLevelResources(const std::string& levelName) override;
+    bool onReleaseLevelResources(std::uint32_t levelName) override;
+    void initRegistries();
+    void showSplashScreen(const std::string& image, const std::string& background, bool fadeOut, float holdSeconds);
+    void showMakerSplashScreen(bool fadeOut, float holdSeconds);
+    void updateScreenLayout();
+    bool onWindowSizeChanged(const Koro::EventArgs& args);
+    void onVideoModeListCreated(std::vector<std::string>& modes) override;
+    bool onValidateWindowSize(const Koro::Rect2D& size) override;
+    bool onQuestStopWatchTick(const Koro::EventArgs& args);
+    bool onKeyPressed(const Koro::EventArgs& args);
+    bool openInGameMenu();
+    int getMenuCooldown() const { return menuCooldown; }
+    void setMenuCooldown(int cooldown) { menuCooldown = cooldown; }
+    bool onMusicChanged(const Koro::EventArgs& args);
+    bool onAmbientChanged(const Koro::EventArgs& args);
+    std::map<Koro::ObjectName, Koro::ObjectName>& getLevelMusicMap() { return levelMusic; }
+    std::map<Koro::ObjectName, Koro::ObjectName>& getLevelAmbientMap() { return levelAmbient; }
+
+private:
+    // Resources, splash screens, layout, stop-watch, music, game states
+    bool resolutionFellBack = false;
+    int menuCooldown = 0;
+    float splashElapsed = 0.0f;
+    std::map<Koro::ObjectName, Koro::ObjectName> levelMusic;
+    std::map<Koro::ObjectName, Koro::ObjectName> levelAmbient;
+
+    // Start-up and shut-down
+    void setUpTalkTexts();
+    void setUpWorldGeometry();
+    /// Creates one level per listed name and answers the first one's name.
+    Koro::ObjectName createLevels();
+    void chooseStartingLevel(const Koro::ObjectName& firstLevel);
+    void connectLevelEvents();
+    void registerGameStateFactories();
+    void connectSoundEvents();
+    void createGameStates();
+    void showSplashScreens();
+    void enterStartingLevel();
+    void connectKeyEvents();
+    void openMissingStringsLog();
+    void setGroundMaterial();
+    void loadQuests();
+    void pushPlayState();
+    void runMainScript();
+    void connectStopWatch();
+    void openMenu();
+    void closeMissingStringsLog();
+    /// Hands the game camera to the level that holds it, so that it goes with that level.
+    void releaseGameCamera();
+
+    Koro::Application* application;
+    bool relaxMode = false;
+    /// Handed to the level manager, which does not own it; the module takes it back when it goes.
+    std::unique_ptr<LevelLoadingPresenter> loadingPresenter;
+    Koro::ObjectName startingLevel;
+    Koro::ObjectName gameMode;
+    bool gameRunning = false;
+    std::uint32_t playTimeInSeconds = 0;
+    /// The log keeps a plain pointer to its listener, so the module owns it and takes it back at shut-down.
+    std::unique_ptr<Koro::PlainTextLogListener> missingStringsListener;
+
+    // Player and levels
+    Koro::GameObject* player = nullptr;
+    refs::Ptr<Koro::Object::Connection> levelAboutToChangeConnection;
+    refs::Ptr<Koro::Object::Connection> levelChangedConnection;
+};
+
+// Resources, splash screens, layout, stop-watch, music, game states
+/// The screen layout values, written only by `TumoApplicationModule::updateScreenLayout` and read by everything that
+/// places a window on the reference area. They keep their values of the library's load until there is a main
+/// level.
+extern float g_GuiScale;
+extern float g_GuiScaleX;
+extern float g_GuiScaleY;
+extern Koro::UVector2 g_GuiOffset;
+
+/// The drawing layers the game gives its windows; the engine draws them in its own order of rows.
+namespace DrawingLayer
+{
+constexpr int SideBorders = -1;
+constexpr int LoadingScreen = 64;
+} // namespace DrawingLayer
+
+} // namespace Tumo

@@ -1,0 +1,94 @@
+// The main loop and the end: the script hooks around the engine's task loop, and the release of what start-up made.
+
+#include "TumoApplicationModule.h"
+
+#include "engine/core/Exception.h"
+#include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Task.h"
+#include "engine/scene/Level.h"
+#include "engine/scene/LevelManager.h"
+
+#include <OgreSceneManager.h>
+#include <OgreShadowCameraSetup.h>
+
+namespace Tumo
+{
+
+namespace
+{
+const char* const PreRunLine = "preRun()";
+const char* const PostRunLine = "postRun()";
+const char* const MissingStringsLog = "MissingStringsLogger";
+const Koro::ObjectName GameCamera("gameCamera");
+} // namespace
+
+void TumoApplicationModule::run()
+{
+    preRun();
+    Koro::TaskManager::getInstance().startUpdatingTasks();
+    postRun();
+}
+
+// The main script defines both functions; the application runs the line only when it has an interpreter, and the
+// interpreter skips a function the script lacks.
+void TumoApplicationModule::preRun()
+{
+    application->executeScriptLine(PreRunLine);
+}
+
+void TumoApplicationModule::postRun()
+{
+    application->executeScriptLine(PostRunLine);
+}
+
+void TumoApplicationModule::tickOneFrame(float seconds)
+{
+    Koro::ApplicationModule::tickOneFrame(seconds);
+}
+
+bool TumoApplicationModule::shutdown()
+{
+    closeMissingStringsLog();
+    releaseGameCamera();
+    try
+    {
+        if (Ogre::SceneManager* scene = application->getSceneManager())
+            scene->setShadowCameraSetup(Ogre::ShadowCameraSetupPtr());
+        if (!levelAboutToChangeConnection.isNull())
+        {
+            levelAboutToChangeConnection->disconnect();
+            levelAboutToChangeConnection = refs::null;
+        }
+        if (!levelChangedConnection.isNull())
+        {
+            levelChangedConnection->disconnect();
+            levelChangedConnection = refs::null;
+        }
+    }
+    catch (const Koro::Exception& e)
+    {
+        KORO_LOG_ERROR(e.getFullDescription());
+        return false;
+    }
+    return true;
+}
+
+void TumoApplicationModule::closeMissingStringsLog()
+{
+    if (!missingStringsListener)
+        return;
+    if (Koro::LogManager* logs = Koro::LogManager::getInstancePtr())
+        if (Koro::Log* log = logs->getLog(MissingStringsLog))
+            log->removeListener(missingStringsListener.get());
+    missingStringsListener.reset();
+}
+
+void TumoApplicationModule::releaseGameCamera()
+{
+    Koro::LevelManager* levels = Koro::LevelManager::getInstancePtr();
+    if (Koro::GameObject* camera = levels ? levels->getGameObjectByName(GameCamera) : nullptr)
+        camera->setOwnedByManager(true);
+}
+
+} // namespace Tumo

@@ -1,0 +1,41 @@
+#include "TumoMainGameState.h"
+
+#include "TumoApplicationModule.h"
+
+namespace Tumo
+{
+
+namespace
+{
+
+/// The scene set-up bit of play.
+constexpr unsigned int PlaySceneSettings = 1;
+
+void layOutScreen()
+{
+    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+        module->updateScreenLayout();
+}
+
+} // namespace
+
+MainGameState::MainGameState(const Koro::TaskDesc& desc) : Koro::GameState(desc)
+{
+    setSceneSettingFlags(PlaySceneSettings);
+}
+
+MainGameState::~MainGameState() = default;
+
+void MainGameState::onActivate()
+{
+    Koro::GameState::onActivate();
+    layOutScreen();
+}
+
+void MainGameState::onDeactivate(Koro::GameState*)
+{
+    Koro::GameState::onDeactivate(nullptr);
+    layOutScreen();
+}
+
+} // namespace Tumo

@@ -1,0 +1,87 @@
+#include "TumoApplicationModule.h"
+#include "TumoPlugin.h"
+
+#include "engine/runtime/Application.h"
+#include "engine/runtime/ApplicationModule.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Koro::ObjectName;
+
+namespace
+{
+
+class PluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("tumo_plugin_" + std::to_string(getpid()));
+        fs::create_directories(root);
+        makeApplication();
+    }
+    void TearDown() override
+    {
+        application.reset();
+        fs::remove_all(root);
+    }
+    void makeApplication()
+    {
+        application =
+            std::make_unique<Koro::Application>(Koro::ApplicationOptions{root.string(), (root / "user").string(), {}});
+    }
+
+    fs::path root;
+    std::unique_ptr<Koro::Application> application;
+};
+
+TEST_F(PluginTest, StartAddsTheModuleAndStopTakesItBack)
+{
+    dllStartPlugin();
+    Koro::ApplicationModule* module = application->getApplicationModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->getName(), ObjectName("Tumo-QEL"));
+    EXPECT_NE(dynamic_cast<Tumo::TumoApplicationModule*>(module), nullptr);
+
+    dllStopPlugin();
+    EXPECT_EQ(application->getApplicationModule(), nullptr);
+    // The stopped plug-in is forgotten, so a second stop reaches nothing.
+    dllStopPlugin();
+    EXPECT_EQ(application->getApplicationModule(), nullptr);
+}
+
+TEST_F(PluginTest, AStopAfterTheApplicationHasGoneLeavesNothingBehind)
+{
+    dllStartPlugin();
+    application.reset();
+    dllStopPlugin();
+
+    makeApplication();
+    dllStartPlugin();
+    EXPECT_NE(application->getApplicationModule(), nullptr);
+    dllStopPlugin();
+}
+
+TEST_F(PluginTest, UninstallRemovesTheModuleOnce)
+{
+    Tumo::TumoPlugin plugin;
+    EXPECT_EQ(&plugin.getName(), &plugin.getName());
+    EXPECT_EQ(plugin.getName(), "TumoPlugin");
+
+    plugin.install();
+    EXPECT_EQ(application->getApplicationModule(), plugin.getModule());
+    plugin.uninstall();
+    EXPECT_EQ(plugin.getModule(), nullptr);
+    EXPECT_EQ(application->getApplicationModule(), nullptr);
+    plugin.uninstall();
+    EXPECT_EQ(plugin.getModule(), nullptr);
+}
+
+} // namespace
