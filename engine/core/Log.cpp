@@ -130,6 +130,15 @@ Log* LogManager::getLog(const std::string& name) const
     return it == m_logs.end() ? nullptr : it->second.get();
 }
 
+bool LogManager::destroyLog(const std::string& name)
+{
+    auto it = m_logs.find(name);
+    if (it == m_logs.end() || it->second.get() == m_default || it->second.get() == m_debug)
+        return false;
+    m_logs.erase(it);
+    return true;
+}
+
 std::string sourceNameOf(const char* prettyFunction)
 {
     const std::string_view text = prettyFunction ? prettyFunction : "";

@@ -1,8 +1,7 @@
 #include "engine/gui/FontCache.h"
 
 #include "engine/core/Log.h"
-
-#include <OgreResourceGroupManager.h>
+#include "gui/ResourceFile.h"
 
 #include <stb_truetype.h>
 
@@ -163,31 +162,9 @@ bool FontCache::defineFont(const ObjectName& name, const std::string& fileName, 
     {
         auto face = std::make_unique<Face>();
         face->fileName = fileName;
-        try
+        if (std::string problem; !readResourceFile(fileName, LargestFontFile, face->data, problem))
         {
-            Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-            if (!groups.resourceExistsInAnyGroup(fileName))
-            {
-                KORO_LOG_ERROR("Font file \"" + fileName + "\" is in no resource group");
-                return false;
-            }
-            Ogre::DataStreamPtr stream = groups.openResource(fileName, groups.findGroupContainingResource(fileName));
-            const std::size_t size = stream->size();
-            if (size == 0 || size > LargestFontFile)
-            {
-                KORO_LOG_ERROR("Font file \"" + fileName + "\" has an unusable size of " + std::to_string(size));
-                return false;
-            }
-            face->data.resize(size);
-            if (stream->read(face->data.data(), size) != size)
-            {
-                KORO_LOG_ERROR("Font file \"" + fileName + "\" could not be read whole");
-                return false;
-            }
-        }
-        catch (const std::exception& e)
-        {
-            KORO_LOG_ERROR("Font file \"" + fileName + "\" cannot be opened: " + e.what());
+            KORO_LOG_ERROR("Font file \"" + fileName + "\" cannot be read: " + problem);
             return false;
         }
         const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);

@@ -21,6 +21,15 @@ std::string& defaultFont()
     return font;
 }
 
+/// Stores the value; true when it differs from the one before, so that only a real change is reported.
+template <class T> bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 } // namespace
 
 const ObjectName GUIWindow::EventMouseEnters("EventMouseEnters");
@@ -104,26 +113,20 @@ void GUIWindow::textChanged()
 
 void GUIWindow::setVisible(bool visible)
 {
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    changed();
+    if (assign(m_visible, visible))
+        changed();
 }
 
 void GUIWindow::setEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    changed();
+    if (assign(m_enabled, enabled))
+        changed();
 }
 
 void GUIWindow::setAlwaysOnTop(bool onTop)
 {
-    if (onTop == m_alwaysOnTop)
-        return;
-    m_alwaysOnTop = onTop;
-    changed(true);
+    if (assign(m_alwaysOnTop, onTop))
+        changed(true);
 }
 
 void GUIWindow::setLayer(int layer)
@@ -169,74 +172,56 @@ void GUIWindow::setParent(GUIWindow* parent)
 
 void GUIWindow::setPosition(const UVector2& position)
 {
-    if (position == m_position)
-        return;
-    m_position = position;
-    changed();
+    if (assign(m_position, position))
+        changed();
 }
 
 void GUIWindow::setSize(const UVector2& size)
 {
-    if (size == m_size)
-        return;
-    m_size = size;
-    changed();
+    if (assign(m_size, size))
+        changed();
 }
 
 void GUIWindow::setPivot(const UVector2& pivot)
 {
-    if (pivot == m_pivot)
-        return;
-    m_pivot = pivot;
-    changed();
+    if (assign(m_pivot, pivot))
+        changed();
 }
 
 void GUIWindow::setAlpha(float alpha)
 {
-    alpha = std::clamp(alpha, 0.0f, 1.0f);
-    if (alpha == m_alpha)
-        return;
-    m_alpha = alpha;
-    changed();
+    if (assign(m_alpha, std::clamp(alpha, 0.0f, 1.0f)))
+        changed();
 }
 
 void GUIWindow::setInheritsAlpha(bool inherits)
 {
-    if (inherits == m_inheritsAlpha)
-        return;
-    m_inheritsAlpha = inherits;
-    changed();
+    if (assign(m_inheritsAlpha, inherits))
+        changed();
 }
 
 void GUIWindow::setFillEnabled(bool enabled)
 {
-    if (enabled == m_fillEnabled)
-        return;
-    m_fillEnabled = enabled;
-    changed();
+    if (assign(m_fillEnabled, enabled))
+        changed();
 }
 
 void GUIWindow::setFrameEnabled(bool enabled)
 {
-    if (enabled == m_frameEnabled)
-        return;
-    m_frameEnabled = enabled;
-    changed();
+    if (assign(m_frameEnabled, enabled))
+        changed();
 }
 
 void GUIWindow::setColour(const Ogre::ColourValue& colour)
 {
-    if (colour == m_colour)
-        return;
-    m_colour = colour;
-    changed();
+    if (assign(m_colour, colour))
+        changed();
 }
 
 void GUIWindow::setImage(const std::string& fileName)
 {
-    if (fileName == m_imageFile)
+    if (!assign(m_imageFile, fileName))
         return;
-    m_imageFile = fileName;
     if (fileName.empty() || !m_manager)
         m_picture.reset();
     else
@@ -249,26 +234,20 @@ void GUIWindow::setImage(const std::string& fileName)
 
 void GUIWindow::setText(const std::string& text, bool)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    textChanged();
+    if (assign(m_text, text))
+        textChanged();
 }
 
 void GUIWindow::setTextColour(const Ogre::ColourValue& colour)
 {
-    if (colour == m_textColour)
-        return;
-    m_textColour = colour;
-    changed();
+    if (assign(m_textColour, colour))
+        changed();
 }
 
 void GUIWindow::setFont(const std::string& font)
 {
-    if (font == m_font)
-        return;
-    m_font = font;
-    textChanged();
+    if (assign(m_font, font))
+        textChanged();
 }
 
 void GUIWindow::setHorizontalAlignment(unsigned int alignment)
@@ -278,10 +257,8 @@ void GUIWindow::setHorizontalAlignment(unsigned int alignment)
         KORO_LOG_WARNING("\"" + getName().toString() + "\" has no horizontal alignment " + std::to_string(alignment));
         return;
     }
-    if (alignment == m_horizontalAlignment)
-        return;
-    m_horizontalAlignment = alignment;
-    textChanged();
+    if (assign(m_horizontalAlignment, alignment))
+        textChanged();
 }
 
 void GUIWindow::setVerticalAlignment(unsigned int alignment)
@@ -291,10 +268,8 @@ void GUIWindow::setVerticalAlignment(unsigned int alignment)
         KORO_LOG_WARNING("\"" + getName().toString() + "\" has no vertical alignment " + std::to_string(alignment));
         return;
     }
-    if (alignment == m_verticalAlignment)
-        return;
-    m_verticalAlignment = alignment;
-    textChanged();
+    if (assign(m_verticalAlignment, alignment))
+        textChanged();
 }
 
 void GUIWindow::setDefaultFont(const std::string& font)

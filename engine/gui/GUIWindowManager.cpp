@@ -575,6 +575,8 @@ void GUIWindowManager::hover(const MouseEventArgs& args)
 
 void GUIWindowManager::renewPick()
 {
+    // A new window size or a state that starts or stops carrying a layer moves what lies under the pointer too.
+    pollOutside();
     if (!m_pickStale || !m_havePointer)
         return;
     Object::DestructionScope scope;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/gui/AtlasPacker.h"
+#include "gui/ResourceFile.h"
 
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreImage.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
 #include <OgreTextureManager.h>
 
@@ -233,31 +233,17 @@ TextureId TextureCache::create(const PixelBuffer& pixels)
 
 void TextureCache::load(Entry& entry)
 {
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    // The file may lie in a level's group; the texture still goes to the default group, where every caller asking
+    // without a group finds it.
+    std::vector<unsigned char> bytes;
+    if (std::string problem; !readResourceFile(entry.name, LargestPictureFile, bytes, problem))
+    {
+        reportFailure(entry.name, problem);
+        return;
+    }
     try
     {
-        if (!groups.resourceExistsInAnyGroup(entry.name))
-        {
-            reportFailure(entry.name, "no resource group holds the file");
-            return;
-        }
-        // The file may lie in a level's group; the texture still goes to the default group, where every caller
-        // asking without a group finds it.
-        const std::string& group = groups.findGroupContainingResource(entry.name);
-        Ogre::DataStreamPtr stream = groups.openResource(entry.name, group);
-        const std::size_t size = stream->size();
-        if (size == 0 || size > LargestPictureFile)
-        {
-            reportFailure(entry.name, "the file's size of " + std::to_string(size) + " bytes is unusable");
-            return;
-        }
-        std::vector<unsigned char> bytes(size);
-        if (stream->read(bytes.data(), size) != size)
-        {
-            reportFailure(entry.name, "the file ends early");
-            return;
-        }
-        if (size >= sizeof(DdsMagic) - 1 && std::memcmp(bytes.data(), DdsMagic, sizeof(DdsMagic) - 1) == 0)
+        if (bytes.size() >= sizeof(DdsMagic) - 1 && std::memcmp(bytes.data(), DdsMagic, sizeof(DdsMagic) - 1) == 0)
             loadDds(entry, bytes);
         else
             loadDecoded(entry, bytes);

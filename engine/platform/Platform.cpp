@@ -5,8 +5,11 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Koro
@@ -19,6 +22,28 @@ constexpr const char* SourceFile = "engine\\platform\\Platform";
 constexpr Uint32 Subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 /// Enough for a frame of typing and clicking; moves merge, so the queue rarely grows past it.
 constexpr std::size_t InitialQueueCapacity = 256;
+
+/// Xlib has one error handler for the whole process, and its own ends the process. The window system may destroy
+/// the game's window (a tool closing it, the desktop session ending); every request on it then fails until the game
+/// has ended, which must end as a close does.
+XErrorHandler g_previousXErrorHandler = nullptr;
+bool g_windowGone = false;
+
+int onXError(Display* display, XErrorEvent* error)
+{
+    if (g_windowGone)
+        return 0;
+    // The first failures may come before the report that the window is gone.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+    {
+        char window[2 + 2 * sizeof(error->resourceid) + 1];
+        std::snprintf(window, sizeof(window), "0x%lx", error->resourceid);
+        KORO_LOG_WARNING(std::string("The window system refused a request on the window ") + window +
+                         ", which is gone");
+        return 0;
+    }
+    return g_previousXErrorHandler ? g_previousXErrorHandler(display, error) : 0;
+}
 
 PlatformEvent makeEvent(PlatformEventType type, Uint32 timestamp)
 {
@@ -88,19 +113,18 @@ Platform::Platform()
     // OGRE draws through GLX, so X11 it is; without this SDL falls back to an off-screen driver when there is no
     // display, and the failure would come later and less clearly. SDL_VIDEODRIVER in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(Subsystems) != 0)
-    {
-        const std::string reason = SDL_GetError();
-        SDL_Quit();
-        KORO_THROW(Exception, "No display: " + reason, __LINE__, "Koro::Platform::Platform", SourceFile, 0);
-    }
-    if (SDL_GetNumVideoDisplays() < 1)
+    if (SDL_Init(Subsystems) != 0 || SDL_GetNumVideoDisplays() < 1)
     {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         KORO_THROW(Exception, "No display: " + reason, __LINE__, "Koro::Platform::Platform", SourceFile, 0);
     }
     m_queue.reserve(InitialQueueCapacity);
+    g_windowGone = false;
+    if (XErrorHandler previous = XSetErrorHandler(&onXError); previous != &onXError)
+        g_previousXErrorHandler = previous;
+    // The window system's own reports, for the destruction of a window, which SDL does not pass on.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     KORO_LOG_INFO(std::string("Video driver: ") + SDL_GetCurrentVideoDriver());
 }
 
@@ -111,6 +135,9 @@ Platform::~Platform()
     m_controllers.clear();
     SDL_QuitSubSystem(Subsystems);
     SDL_Quit();
+    // Put back only if SDL has not put back a handler of its own on the way out.
+    if (XErrorHandler current = XSetErrorHandler(g_previousXErrorHandler); current != &onXError)
+        XSetErrorHandler(current);
 }
 
 Rect2D Platform::getDesktopSize() const
@@ -191,6 +218,16 @@ void Platform::pumpEvents()
             }
             break;
         }
+        case SDL_SYSWMEVENT:
+            if (sdl.syswm.msg && sdl.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                sdl.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                findNativeWindow(sdl.syswm.msg->msg.x11.event.xdestroywindow.window))
+            {
+                KORO_LOG_WARNING("The window system destroyed the window");
+                g_windowGone = true;
+                push(makeEvent(PlatformEventType::Quit, sdl.syswm.timestamp));
+            }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             push(keyEvent(sdl.key));
@@ -270,6 +307,14 @@ Window* Platform::findWindow(std::uint32_t sdlWindowId) const
 {
     for (Window* window : m_windows)
         if (window->_getSdlWindowId() == sdlWindowId)
+            return window;
+    return nullptr;
+}
+
+Window* Platform::findNativeWindow(unsigned long nativeHandle) const
+{
+    for (Window* window : m_windows)
+        if (window->getNativeHandle() == nativeHandle)
             return window;
     return nullptr;
 }

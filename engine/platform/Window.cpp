@@ -101,6 +101,9 @@ Window::~Window()
     m_root.reset();
     m_ogreLog.reset();
     SDL_DestroyWindow(m_sdlWindow);
+    // The failures of requests on a window the window system already destroyed arrive now, while the platform's
+    // error handler still takes them, rather than when SDL closes the display.
+    XSync(static_cast<Display*>(m_x11Display), False);
 }
 
 void Window::startOgre(const WindowSettings& settings)

@@ -356,6 +356,9 @@ void Application::removeApplicationModule(const ObjectName& name)
         KORO_LOG_WARNING("No application module '" + name.toString() + "' to remove");
         return;
     }
+    // The settings bound to the module's properties keep their last values. They are read now: by the time the
+    // module's base destructor would read them, the game's part of the module, which has those properties, is gone.
+    m_settings->forgetObject(m_module);
     m_module = nullptr;
 }
 
@@ -393,9 +396,6 @@ void Application::start()
     }
     m_ran = true;
     m_started = true;
-    static const bool exitHandled = std::atexit(&Application::endAtProcessExit) == 0;
-    if (!exitHandled)
-        KORO_LOG_WARNING("Cannot take part in the end of the process: an exit during the game leaves devices open");
     try
     {
         // The game's start-up may free objects from inside their own handlers.
@@ -407,6 +407,11 @@ void Application::start()
         finish();
         throw;
     }
+    // Exit handlers run in the reverse order of their coming, so the end sequence must come after every library
+    // it relies on (OGRE's plug-ins, the driver, the game's): their static objects then outlive it.
+    static const bool exitHandled = std::atexit(&Application::endAtProcessExit) == 0;
+    if (!exitHandled)
+        KORO_LOG_WARNING("Cannot take part in the end of the process: an exit during the game skips the end");
 }
 
 void Application::finish()
@@ -422,10 +427,10 @@ void Application::endAtProcessExit()
     Application* application = getInstancePtr();
     if (!application || !application->m_started)
         return;
+    // Nothing returns into the frames on the stack any more, so the game ends as after its main loop: the game's
+    // code is told, the libraries stop and the devices close while everything they rely on is still there.
     KORO_LOG_INFO("The process ends during the game");
-    for (ManagerHolder* holder : application->m_closedAtExit)
-        holder->destroy();
-    application->m_closedAtExit.clear();
+    application->finish();
 }
 
 void Application::quit()
@@ -515,7 +520,6 @@ void Application::end()
     m_frameTask.reset();
     m_levelTask.reset();
     m_guiRouter = nullptr;
-    m_closedAtExit.clear();
     while (!m_managers.empty())
         m_managers.pop_back();
     if (m_sceneManager && m_window)
@@ -534,8 +538,9 @@ ClockManager* Application::getClockManager() const
 
 void Application::executeScriptLine(const std::string& line)
 {
-    if (m_scriptInterpreter)
-        m_scriptInterpreter->executeString(line);
+    // The game's hooks and its menus' lines leave no other trace of having run.
+    if (m_scriptInterpreter && m_scriptInterpreter->executeString(line))
+        KORO_LOG_INFO("Ran the script line '" + line + "'");
 }
 
 void Application::setGUIWindowManager(GUIWindowManager* manager, ApplicationScreens* screens)

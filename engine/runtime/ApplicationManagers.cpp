@@ -21,6 +21,7 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 #include "engine/story/StringTable.h"
 
@@ -246,8 +247,6 @@ void Application::createManagers()
     addManager(std::make_unique<InputSystem>());
 
     SoundManagerOAL& sound = addManager(std::make_unique<SoundManagerOAL>());
-    // OpenAL reports a device left open when the process ends.
-    m_closedAtExit.push_back(m_managers.back().get());
     std::vector<std::string> soundFolders;
     const fs::path media = fs::path(m_gameDirectory) / MediaFolderName;
     if (const std::string language = getGameLanguageText(); !language.empty())
@@ -269,6 +268,7 @@ void Application::createManagers()
 
     addManager(std::make_unique<StringMultiTable>());
     addManager(std::make_unique<QuestManager>());
+    addManager(std::make_unique<EmotePresetManager>());
     addManager(std::make_unique<AttachToBoneRegistry>());
     addManager(std::make_unique<MaterialReferenceManager>());
 

@@ -277,6 +277,13 @@ void Level::setActiveCamera(GameObject* camera)
         KORO_LOG_ERROR("Level '" + getLevelName() + "' cannot make a null camera active.");
         return;
     }
+    // The stack forgets only the cameras that leave this level: another level's object could go unnoticed.
+    if (camera->_getContainer() != this)
+    {
+        KORO_LOG_ERROR("Level '" + getLevelName() + "' cannot make '" + camera->getNameAsString() +
+                       "', which it does not hold, its active camera.");
+        return;
+    }
     if (m_cameras.empty())
         m_cameras.push_back(camera);
     else

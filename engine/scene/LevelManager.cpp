@@ -115,7 +115,18 @@ bool LevelManager::setMainLevel(Level* level)
         m_queuedLevel = level->getName();
         return true;
     }
-    m_changing = true;
+    // A handler that throws must not leave the manager changing for ever: every later change would only be queued,
+    // and the frames would go on dropping keys and buttons.
+    struct ChangeScope
+    {
+        explicit ChangeScope(LevelManager& manager) : m_manager(manager) { m_manager.m_changing = true; }
+        ~ChangeScope()
+        {
+            m_manager.m_changing = false;
+            m_manager.m_queuedLevel.clear();
+        }
+        LevelManager& m_manager;
+    } scope(*this);
     bool changed = changeMainLevel(level);
     while (m_queuedLevel.isValid())
     {
@@ -127,7 +138,6 @@ bool LevelManager::setMainLevel(Level* level)
         else
             KORO_LOG_ERROR("The level '" + next.toString() + "' went before it could become the main level.");
     }
-    m_changing = false;
     return changed;
 }
 
@@ -176,6 +186,7 @@ bool LevelManager::changeMainLevel(Level* level)
 
     // 4. Enter it.
     m_mainLevel = level;
+    KORO_LOG_INFO("The main level is now " + describe(level) + ".");
     fire(EventMainLevelChanged, LevelChangedEventArgs(this, isManaged(oldLevel) ? oldLevel : nullptr, level));
     if (m_presenter)
         m_presenter->onLoadingFinished();

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentDesc.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ActorControllerComponent.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/ObjectInventoryComponent.h"
 #include "engine/scene/PlayerActionComponent.h"
@@ -202,6 +203,7 @@ void registerSceneComponents(ComponentProvider& provider)
     provider.registerFactory(new ComponentFactory<InteractionComponent>);
     provider.registerFactory(new ComponentFactory<PlayerActionComponent>);
     provider.registerFactory(new ComponentFactory<ObjectInventoryComponent>);
+    provider.registerFactory(new ComponentFactory<ActorControllerComponent>);
 }
 
 // --- Camera ---------------------------------------------------------------------------------------------------------
@@ -221,12 +223,19 @@ CameraComponent::~CameraComponent() = default;
 
 // --- Visibility masks -----------------------------------------------------------------------------------------------
 
-VisibleComponent::VisibleComponent(const ComponentDesc& desc, const HeldPropertyTable& table)
-    : PropertyHolderComponent(desc, table), m_visibilityFlags(DefaultVisibilityFlags)
+VisibleComponent::VisibleComponent(const ComponentDesc& desc, const HeldPropertyTable& table, Property& maskProperty)
+    : PropertyHolderComponent(desc, table), m_maskProperty(maskProperty), m_visibilityFlags(DefaultVisibilityFlags)
 {
 }
 
 VisibleComponent::~VisibleComponent() = default;
+
+std::list<Property*> VisibleComponent::getPropertyList() const
+{
+    std::list<Property*> list = PropertyHolderComponent::getPropertyList();
+    list.push_back(&m_maskProperty);
+    return list;
+}
 
 GenericBitMaskProperty<EntityComponent, unsigned int>
     EntityComponent::EntityVisibilityFlags("EntityVisibilityFlags", &EntityComponent::setVisibilityFlags,
@@ -239,19 +248,13 @@ const ObjectName& EntityComponent::getComponentTypeName()
     return name;
 }
 
-EntityComponent::EntityComponent(const ComponentDesc& desc) : VisibleComponent(desc, entityProperties())
+EntityComponent::EntityComponent(const ComponentDesc& desc)
+    : VisibleComponent(desc, entityProperties(), EntityVisibilityFlags)
 {
     initFromObjectDesc(desc);
 }
 
 EntityComponent::~EntityComponent() = default;
-
-std::list<Property*> EntityComponent::getPropertyList() const
-{
-    std::list<Property*> list = VisibleComponent::getPropertyList();
-    list.push_back(&EntityVisibilityFlags);
-    return list;
-}
 
 const std::string& EntityComponent::getMeshName() const
 {
@@ -284,19 +287,13 @@ const ObjectName& LightComponent::getComponentTypeName()
     return name;
 }
 
-LightComponent::LightComponent(const ComponentDesc& desc) : VisibleComponent(desc, lightProperties())
+LightComponent::LightComponent(const ComponentDesc& desc)
+    : VisibleComponent(desc, lightProperties(), LightVisibilityFlags)
 {
     initFromObjectDesc(desc);
 }
 
 LightComponent::~LightComponent() = default;
-
-std::list<Property*> LightComponent::getPropertyList() const
-{
-    std::list<Property*> list = VisibleComponent::getPropertyList();
-    list.push_back(&LightVisibilityFlags);
-    return list;
-}
 
 GenericBitMaskProperty<ParticleSystemComponent, unsigned int> ParticleSystemComponent::ParticleSystemVisibilityFlags(
     "ParticleSystemVisibilityFlags", &ParticleSystemComponent::setVisibilityFlags,
@@ -309,19 +306,12 @@ const ObjectName& ParticleSystemComponent::getComponentTypeName()
 }
 
 ParticleSystemComponent::ParticleSystemComponent(const ComponentDesc& desc)
-    : VisibleComponent(desc, particleSystemProperties())
+    : VisibleComponent(desc, particleSystemProperties(), ParticleSystemVisibilityFlags)
 {
     initFromObjectDesc(desc);
 }
 
 ParticleSystemComponent::~ParticleSystemComponent() = default;
-
-std::list<Property*> ParticleSystemComponent::getPropertyList() const
-{
-    std::list<Property*> list = VisibleComponent::getPropertyList();
-    list.push_back(&ParticleSystemVisibilityFlags);
-    return list;
-}
 
 // --- Item -----------------------------------------------------------------------------------------------------------
 

@@ -123,6 +123,10 @@ public:
     /// the pixel offset of the centred area.
     struct ScreenLayout
     {
+        /// The area every 2-D element is designed for, in pixels.
+        static constexpr float ReferenceWidth = 1280.0f;
+        static constexpr float ReferenceHeight = 960.0f;
+
         float scale;
         float scaleX;
         float scaleY;
@@ -189,11 +193,10 @@ private:
     void loadQuests();
     void pushPlayState();
     void runMainScript();
+    void loadEmotePresets();
     void connectStopWatch();
     void openMenu();
     void closeMissingStringsLog();
-    /// Hands the game camera to the level that holds it, so that it goes with that level.
-    void releaseGameCamera();
 
     Koro::Application* application;
     bool relaxMode = false;
@@ -207,6 +210,9 @@ private:
     std::unique_ptr<Koro::PlainTextLogListener> missingStringsListener;
 
     // Player and levels
+    /// At shut-down: hands the game camera to the level that holds it, so that it goes with that level.
+    void releaseGameCamera();
+
     Koro::GameObject* player = nullptr;
     refs::Ptr<Koro::Object::Connection> levelAboutToChangeConnection;
     refs::Ptr<Koro::Object::Connection> levelChangedConnection;

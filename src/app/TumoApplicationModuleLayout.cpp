@@ -1,4 +1,6 @@
 #include "TumoApplicationModule.h"
+#include "sprites/TumoSpriteInteractionComponent.h"
+#include "sprites/TumoSpriteLayerComponent.h"
 
 #include "KoroStringConverter.h"
 #include "engine/core/Math.h"
@@ -6,6 +8,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Application.h"
+#include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
 
 #include <algorithm>
@@ -22,9 +25,9 @@ Koro::UVector2 g_GuiOffset{Koro::UDim(0.0f, 0.0f), Koro::UDim(0.0f, 0.0f)};
 namespace
 {
 
-/// Every 2-D element is designed for this area, which the layout centres in the window at a uniform scale.
-constexpr float ReferenceWidth = 1280.0f;
-constexpr float ReferenceHeight = 960.0f;
+/// The layout centres the reference area in the window at a uniform scale.
+constexpr float ReferenceWidth = TumoApplicationModule::ScreenLayout::ReferenceWidth;
+constexpr float ReferenceHeight = TumoApplicationModule::ScreenLayout::ReferenceHeight;
 /// Narrower margins beside the reference area stay uncovered; wider ones get the side borders.
 constexpr float BorderlessMarginPixels = 100.0f;
 
@@ -47,6 +50,25 @@ Koro::Rect2D desktopSize()
 {
     const Koro::Platform* platform = Koro::Platform::getInstancePtr();
     return platform ? platform->getDesktopSize() : Koro::Rect2D();
+}
+
+/// Calls the action on every live component of class T in the level, in the level's order.
+template <class T, class Action> void forEachComponent(const Koro::Level& level, Action action)
+{
+    for (const refs::WeakPtr<Koro::Component>& component : level.getComponents(T::getComponentTypeID()))
+    {
+        if (T* typed = dynamic_cast<T*>(component.get()))
+            action(*typed);
+    }
+}
+
+/// A layer covers the reference area from its top-left corner, at its picture's size times the scale, wherever it
+/// was placed before. The size is its picture's by now.
+void layOutSpriteLayer(SpriteLayerComponent& layer)
+{
+    const Koro::UVector2& size = layer.getSpriteSize();
+    layer.setSpriteSize({{0.0f, size.x.pixels * g_GuiScale}, {0.0f, size.y.pixels * g_GuiScale}});
+    layer.setSpritePosition({{0.0f, g_GuiOffset.x.pixels}, {0.0f, g_GuiOffset.y.pixels}});
 }
 
 void layOutSideBorders(const TumoApplicationModule::SideBorders& borders)
@@ -126,8 +148,13 @@ TumoApplicationModule::SideBorders TumoApplicationModule::computeSideBorders(con
 
 void TumoApplicationModule::updateScreenLayout()
 {
-    if (!Koro::LevelManager::getInstance().getMainLevel())
+    const Koro::Level* level = Koro::LevelManager::getInstance().getMainLevel();
+    if (!level)
         return;
+    forEachComponent<SpriteLayerComponent>(*level,
+                                           [](SpriteLayerComponent& layer) { layer.resizeToNativeTextureSize(); });
+    forEachComponent<SpriteInteractionComponent>(*level, [](SpriteInteractionComponent& sprite)
+                                                 { sprite.resizeToNativeTextureSize(); });
     // A minimised window keeps the last values; what is laid out meanwhile uses them.
     if (const std::optional<ScreenLayout> layout = computeScreenLayout(application->getWindowSize()))
     {
@@ -136,6 +163,13 @@ void TumoApplicationModule::updateScreenLayout()
         g_GuiScaleY = layout->scaleY;
         g_GuiOffset = layout->offset;
     }
+    forEachComponent<SpriteLayerComponent>(*level, layOutSpriteLayer);
+    forEachComponent<SpriteInteractionComponent>(*level,
+                                                 [](SpriteInteractionComponent& sprite)
+                                                 {
+                                                     sprite.reapplySpriteSize();
+                                                     sprite.updateWindowPosition();
+                                                 });
     layOutSideBorders(computeSideBorders({g_GuiScale, g_GuiScaleX, g_GuiScaleY, g_GuiOffset}));
 }
 

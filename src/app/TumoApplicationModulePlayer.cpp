@@ -1,8 +1,10 @@
 // The player "hero" and the camera "gameCamera", which travel with the player from main level to main level.
 
 #include "TumoApplicationModule.h"
+#include "sprites/TumoSpriteLayerComponent.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/runtime/Clock.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
@@ -22,7 +24,6 @@ namespace
 const Koro::ObjectName PlayerName("hero");
 const Koro::ObjectName GameCamera("gameCamera");
 const Koro::ObjectName PlayerActionTicking("PlayerActionComponentIsTicking");
-const Koro::ObjectName GameClock("DefaultGameClock");
 
 const Koro::ObjectName GlobalQuest("Global");
 const Koro::ObjectName QuestCounter("Count");
@@ -108,7 +109,14 @@ void TumoApplicationModule::setupGameCamera()
     camera->setAny("MovementCameraDependent", Ogre::Any(false));
     level->setActiveCamera(camera);
     // The loading state stops the game clock, and the camera with it.
-    camera->setClockName(GameClock);
+    camera->setClockName(Koro::ClockManager::DefaultGameClock);
+}
+
+void TumoApplicationModule::releaseGameCamera()
+{
+    Koro::LevelManager* levels = Koro::LevelManager::getInstancePtr();
+    if (Koro::GameObject* camera = levels ? levels->getGameObjectByName(GameCamera) : nullptr)
+        camera->setOwnedByManager(true);
 }
 
 bool TumoApplicationModule::onMainLevelAboutToChange(const Koro::EventArgs& args)
@@ -138,12 +146,26 @@ bool TumoApplicationModule::onMainLevelAboutToChange(const Koro::EventArgs& args
     return false;
 }
 
-bool TumoApplicationModule::onMainLevelChanged(const Koro::EventArgs&)
+bool TumoApplicationModule::onMainLevelChanged(const Koro::EventArgs& args)
 {
     Koro::QuestManager* quests = Koro::QuestManager::getInstancePtr();
     Koro::Quest* quest = quests ? quests->getByName(GlobalQuest, false) : nullptr;
     if (quest && quest->hasCustomVariable(QuestCounter))
         quest->setCustomIntVariable(QuestCounter, 0);
+    // The layers were built while there was no main level to stack them in; setting each value again restacks.
+    if (const Koro::Level* level = Koro::LevelChangedEventArgs::toSelfType(args).getNewLevel())
+    {
+        for (const refs::WeakPtr<Koro::Component>& component :
+             level->getComponents(SpriteLayerComponent::getComponentTypeID()))
+        {
+            if (auto* layer = dynamic_cast<SpriteLayerComponent*>(component.get()))
+            {
+                const int value = layer->getLayerZValue();
+                layer->setLayerZValue(value + 1);
+                layer->setLayerZValue(value);
+            }
+        }
+    }
     updateScreenLayout();
     return false;
 }

@@ -3,11 +3,8 @@
 #include "TumoApplicationModule.h"
 
 #include "engine/core/Exception.h"
-#include "engine/core/GameObject.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Task.h"
-#include "engine/scene/Level.h"
-#include "engine/scene/LevelManager.h"
 
 #include <OgreSceneManager.h>
 #include <OgreShadowCameraSetup.h>
@@ -20,7 +17,6 @@ namespace
 const char* const PreRunLine = "preRun()";
 const char* const PostRunLine = "postRun()";
 const char* const MissingStringsLog = "MissingStringsLogger";
-const Koro::ObjectName GameCamera("gameCamera");
 } // namespace
 
 void TumoApplicationModule::run()
@@ -76,19 +72,10 @@ bool TumoApplicationModule::shutdown()
 
 void TumoApplicationModule::closeMissingStringsLog()
 {
-    if (!missingStringsListener)
-        return;
     if (Koro::LogManager* logs = Koro::LogManager::getInstancePtr())
-        if (Koro::Log* log = logs->getLog(MissingStringsLog))
-            log->removeListener(missingStringsListener.get());
+        logs->destroyLog(MissingStringsLog);
+    // The log that told the listener is gone, so the listener can go too.
     missingStringsListener.reset();
-}
-
-void TumoApplicationModule::releaseGameCamera()
-{
-    Koro::LevelManager* levels = Koro::LevelManager::getInstancePtr();
-    if (Koro::GameObject* camera = levels ? levels->getGameObjectByName(GameCamera) : nullptr)
-        camera->setOwnedByManager(true);
 }
 
 } // namespace Tumo

@@ -11,6 +11,7 @@
 #include "KoroEventHandler.h"
 #include "engine/core/Exception.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ResourceLoader.h"
 #include "engine/core/StringUtil.h"
 #include "engine/gui/Cursor.h"
 #include "engine/input/InputSystem.h"
@@ -23,10 +24,13 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
+
+#include <source_location>
 
 namespace Tumo
 {
@@ -83,6 +87,18 @@ constexpr float PlayFadeInSeconds = 1.0f;
 const char* const MainScriptBin = "Tumo.bin";
 const char* const MainScriptLua = "Tumo.lua";
 
+const char* const EmotePresetBinFile = "emote_preset_mgr.bin";
+const char* const EmotePresetXmlFile = "emote_preset_mgr.description.xml";
+const char* const EmotePresetStoredFile = "media/emote_preset_mgr.bin";
+
+const char* const StartUpSource = "Tumo::TumoApplicationModule::initPostRenderWindow";
+
+/// Every line of start-up names the sequence as its source, whichever of its steps writes it.
+void logStep(const std::string& text, std::source_location where = std::source_location::current())
+{
+    Koro::logMessage(StartUpSource, static_cast<int>(where.line()), Koro::LogLevel::Information, text);
+}
+
 } // namespace
 
 bool TumoApplicationModule::isInteractiveGameMode(const Koro::ObjectName& mode)
@@ -125,6 +141,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     loadQuests();
     pushPlayState();
     runMainScript();
+    loadEmotePresets();
     connectStopWatch();
     openMenu();
     return true;
@@ -155,18 +172,23 @@ Koro::ObjectName TumoApplicationModule::createLevels()
     bool read = false;
     if (binary)
     {
-        KORO_LOG_INFO("Loading file '" + file + "'...");
+        logStep("Loading file '" + file + "'...");
         read = levels.initFromBinFile(file);
     }
     else
     {
-        KORO_LOG_INFO("Parsing file '" + file + "'...");
+        logStep("Parsing file '" + file + "'...");
         read = levels.initFromXmlFile(file);
     }
     // Without levels there is no game to start, so a list that cannot be used ends start-up with its reason.
     if (!read)
-        KORO_THROW(Koro::Exception, "The level list '" + file + "' cannot be read", __LINE__, KORO_SOURCE_NAME,
-                   ThisFile, 0);
+    {
+        // The log has the details; the one line that ends the game says which of the two it is.
+        const char* reason = Koro::ResourceLoader::getDefault()->exists(file) ? "it is damaged or not a level list"
+                                                                              : "there is no such file";
+        KORO_THROW(Koro::Exception, "The level list '" + file + "' cannot be read: " + reason, __LINE__,
+                   KORO_SOURCE_NAME, ThisFile, 0);
+    }
     const std::string problem = levels.findProblem();
     if (!problem.empty())
         KORO_THROW(Koro::Exception, "The level list '" + file + "' cannot be used: " + problem, __LINE__,
@@ -205,7 +227,7 @@ namespace
 {
 template <class T> void registerGameStateFactory(const Koro::ObjectName& typeName, const std::string& announcement)
 {
-    KORO_LOG_INFO(announcement);
+    logStep(announcement);
     Koro::GameStateManager::registerObjectFactory(new Koro::GameStateManager::SpecializedFactory<T>(typeName));
 }
 } // namespace
@@ -302,7 +324,7 @@ void TumoApplicationModule::loadQuests()
     if (application->getLoadFromBinaryFiles())
     {
         const std::string file = std::string(QuestBinName) + BinSuffix;
-        KORO_LOG_INFO("  Loading Binary Quest File '" + file + "'");
+        logStep("  Loading Binary Quest File '" + file + "'");
         desc.initFromBinFile(file);
         quests.initFromObjectDesc(desc);
         return;
@@ -311,7 +333,7 @@ void TumoApplicationModule::loadQuests()
         Ogre::ResourceGroupManager::getSingleton().findResourceNames(QuestResourceGroup, QuestXmlPattern, false);
     for (const std::string& name : *names)
     {
-        KORO_LOG_INFO("  Loading Quest File '" + name + "'");
+        logStep("  Loading Quest File '" + name + "'");
         desc.initFromXmlFile(name);
         desc.storeAsBinFile(QuestBinFolder + Koro::StringUtil::replace(name, XmlSuffix, BinSuffix));
         quests.initFromObjectDesc(desc);
@@ -331,6 +353,20 @@ void TumoApplicationModule::runMainScript()
     if (Koro::ScriptInterpreter* scripts = application->getScriptInterpreter())
         scripts->executeScriptFile(application->getLoadFromBinaryFiles() ? MainScriptBin : MainScriptLua,
                                    Koro::StringUtil::STRING_EMPTY);
+}
+
+void TumoApplicationModule::loadEmotePresets()
+{
+    logStep("Initializing the EmotePresetManager...");
+    Koro::EmotePresetManagerDesc desc;
+    if (application->getLoadFromBinaryFiles())
+        desc.initFromBinFile(EmotePresetBinFile);
+    else
+    {
+        desc.initFromXmlFile(EmotePresetXmlFile);
+        desc.storeAsBinFile(EmotePresetStoredFile);
+    }
+    Koro::EmotePresetManager::getInstance().initFromObjectDesc(desc);
 }
 
 void TumoApplicationModule::connectStopWatch()

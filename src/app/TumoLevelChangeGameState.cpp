@@ -8,25 +8,20 @@
 namespace Tumo
 {
 
-namespace
-{
-
-void setGameClockRunning(bool running)
-{
-    Koro::Application::getInstance()
-        .getClockManager()
-        ->getByName(Koro::ClockManager::DefaultGameClock, true)
-        ->setRunning(running);
-}
-
-} // namespace
-
 LevelChangeGameState::LevelChangeGameState(const Koro::TaskDesc& desc) : Koro::GameState(desc)
 {
     setCarriedLayer(DrawingLayer::LoadingScreen);
 }
 
 LevelChangeGameState::~LevelChangeGameState() = default;
+
+void LevelChangeGameState::setGameClockRunning(bool running)
+{
+    Koro::Application::getInstance()
+        .getClockManager()
+        ->getByName(Koro::ClockManager::DefaultGameClock, true)
+        ->setRunning(running);
+}
 
 void LevelChangeGameState::onActivate()
 {

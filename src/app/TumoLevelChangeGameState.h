@@ -18,6 +18,9 @@ public:
 
     void onActivate() override;
     void onDeactivate(Koro::GameState* next) override;
+
+    /// Starts or stops the game clock "DefaultGameClock", the one this state holds still while it is active.
+    static void setGameClockRunning(bool running);
 };
 
 } // namespace Tumo

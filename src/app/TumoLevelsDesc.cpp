@@ -54,7 +54,8 @@ std::string LevelsDesc::findProblem() const
     for (const std::string& name : levelNames)
     {
         ++position;
-        if (name.empty())
+        // "0x0" reads back as the invalid name as well as the empty text does.
+        if (!Koro::ObjectName(name).isValid())
             return "level " + std::to_string(position) + " has no name";
         if (!seen.insert(Koro::ObjectName(name)).second)
             return "level '" + name + "' is listed twice";

@@ -1,6 +1,7 @@
 #include "TumoLoadingScreen.h"
 
 #include "TumoApplicationModule.h"
+#include "TumoLevelChangeGameState.h"
 
 #include "engine/core/Math.h"
 #include "engine/gui/GUIWindow.h"
@@ -34,11 +35,11 @@ constexpr const char* LevelPictureSuffix = ".dds";
 constexpr const char* TextFont = "Veracruz-32";
 constexpr unsigned int LinearAnimation = 0;
 
-constexpr float ReferenceHalfWidth = 640.0f;
-constexpr float ReferenceHalfHeight = 480.0f;
+constexpr float ReferenceWidth = TumoApplicationModule::ScreenLayout::ReferenceWidth;
+constexpr float ReferenceHeight = TumoApplicationModule::ScreenLayout::ReferenceHeight;
 constexpr float TextHeight = 32.0f;
 
-/// Invisible rather than 0, so that the elements count as shown from the start.
+/// The alpha the plate and the text start from.
 constexpr float NearlyTransparent = 0.01f;
 /// Each fade loop runs just over this long, whatever the frame rate.
 constexpr float FadeLoopSeconds = 1.0f;
@@ -92,11 +93,6 @@ void setAlpha(const Koro::ObjectName& name, float alpha)
         window->setAlpha(alpha);
 }
 
-Koro::Clock* gameClock()
-{
-    return Koro::Application::getInstance().getClockManager()->getByName(Koro::ClockManager::DefaultGameClock, true);
-}
-
 void runFrame()
 {
     Koro::TaskManager::getInstance().updateTasksOnce(0.0f);
@@ -110,10 +106,10 @@ float frameSeconds()
 void buildElements(const std::string& picture)
 {
     const float scale = referenceScale();
-    const Koro::UVector2 areaSize{Koro::UDim(0.0f, 2.0f * ReferenceHalfWidth * scale),
-                                  Koro::UDim(0.0f, 2.0f * ReferenceHalfHeight * scale)};
-    const Koro::UVector2 areaPosition{Koro::UDim(0.5f, -ReferenceHalfWidth * scale),
-                                      Koro::UDim(0.5f, -ReferenceHalfHeight * scale)};
+    // The reference area at the window's scale, centred: the same area as the screen layout's.
+    const Koro::UVector2 areaSize{Koro::UDim(0.0f, ReferenceWidth * scale), Koro::UDim(0.0f, ReferenceHeight * scale)};
+    const Koro::UVector2 areaPosition{Koro::UDim(0.5f, -0.5f * ReferenceWidth * scale),
+                                      Koro::UDim(0.5f, -0.5f * ReferenceHeight * scale)};
     Koro::GUIWindowManager& windows = Koro::GUIWindowManager::getInstance();
 
     Koro::GUIWindow* plate = windows.requestImageElement(PlateName);
@@ -233,9 +229,9 @@ void LevelLoadingPresenter::onLoadingFinished()
         if (firstPass)
         {
             // The new level's game-time tasks get exactly one update while the screen fades out.
-            gameClock()->setRunning(true);
+            LevelChangeGameState::setGameClockRunning(true);
             runFrame();
-            gameClock()->setRunning(false);
+            LevelChangeGameState::setGameClockRunning(false);
             firstPass = false;
         }
         else

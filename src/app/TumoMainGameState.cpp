@@ -1,6 +1,7 @@
 #include "TumoMainGameState.h"
 
 #include "TumoApplicationModule.h"
+#include "sprites/TumoSpriteLayerComponent.h"
 
 namespace Tumo
 {
@@ -29,6 +30,7 @@ MainGameState::~MainGameState() = default;
 void MainGameState::onActivate()
 {
     Koro::GameState::onActivate();
+    SpriteLayerComponent::updateLayerOrder();
     layOutScreen();
 }
 

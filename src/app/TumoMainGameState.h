@@ -1,7 +1,7 @@
 #pragma once
 /// The state of play, created as "Main" by the game-state manager from the factory the application module
-/// registers at start-up; the manager owns it. Each activation and deactivation lays the screen out again for
-/// what is now on top.
+/// registers at start-up; the manager owns it. Each activation restacks the sprite layers, and each activation and
+/// deactivation lays the screen out again for what is now on top.
 
 #include "engine/runtime/GameState.h"
 

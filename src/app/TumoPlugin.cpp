@@ -1,9 +1,16 @@
 #include "TumoPlugin.h"
 
 #include "TumoApplicationModule.h"
+#include "sprites/TumoSpriteInteractionComponent.h"
+#include "sprites/TumoSpriteLayerComponent.h"
 
+#include "KoroComponentFactory.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectDesc.h"
 #include "engine/runtime/Application.h"
+
+#include <memory>
 
 namespace Tumo
 {
@@ -32,6 +39,18 @@ void TumoPlugin::install()
     desc.setObjectName(Koro::ObjectName(TumoApplicationModule::ModuleName));
     module = std::make_unique<TumoApplicationModule>(desc);
     Koro::Application::getInstance().addApplicationModule(module.get());
+
+    // The provider keeps the factories for good: components and descriptions they made may outlive the plug-in.
+    std::unique_ptr<Koro::ComponentFactoryBase> factories[] = {
+        std::make_unique<Koro::ComponentFactory<SpriteInteractionComponent>>(),
+        std::make_unique<Koro::ComponentFactory<SpriteLayerComponent>>(),
+    };
+    for (std::unique_ptr<Koro::ComponentFactoryBase>& factory : factories)
+    {
+        KORO_LOG_INFO("  Registering ComponentFactory for Components of type '" + factory->getTypeName().toString() +
+                      "'");
+        Koro::ComponentProvider::getInstance().registerFactory(factory.release());
+    }
 }
 
 void TumoPlugin::uninstall()

@@ -99,6 +99,7 @@ TEST(LevelsDescProblems, NamesWhatKeepsTheListFromStartingAGame)
         {{"intro", "map"}, ""},
         {{}, "it lists no level"},
         {{"intro", ""}, "level 2 has no name"},
+        {{"0x0", "intro"}, "level 1 has no name"},
         {{"intro", "map", "intro"}, "level 'intro' is listed twice"},
     };
     for (const Case& c : cases)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,10 +134,16 @@ TEST_F(PlayerTest, ALevelThatHoldsAHeroAlreadyKeepsIt)
 
 struct CameraCase
 {
+    const char* name;
     const char* components;
     std::vector<unsigned int> present;
     std::vector<unsigned int> absent;
 };
+
+void PrintTo(const CameraCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CameraRepairTest : public PlayerTest, public ::testing::WithParamInterface<CameraCase>
 {
@@ -158,11 +165,15 @@ TEST_P(CameraRepairTest, ACameraFromTheLevelFileFollowsThePlayer)
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, CameraRepairTest,
-    ::testing::Values(
-        CameraCase{R"(<Component type="FreeCameraController"/><Component type="FreeCameraInput"/>)",
-                   {FollowCameraController, FollowCameraInput},
-                   {FreeCameraController, FreeCameraInput}},
-        CameraCase{R"(<Component type="FollowCameraController"/>)", {FollowCameraController}, {FollowCameraInput}}));
+    ::testing::Values(CameraCase{"FreeCameraBecomesAFollowingOne",
+                                 R"(<Component type="FreeCameraController"/><Component type="FreeCameraInput"/>)",
+                                 {FollowCameraController, FollowCameraInput},
+                                 {FreeCameraController, FreeCameraInput}},
+                      CameraCase{"FollowingCameraKeepsItsComponents",
+                                 R"(<Component type="FollowCameraController"/>)",
+                                 {FollowCameraController},
+                                 {FollowCameraInput}}),
+    [](const ::testing::TestParamInfo<CameraCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, EveryChangeResetsTheGlobalCounter)
 {

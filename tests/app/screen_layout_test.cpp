@@ -135,15 +135,7 @@ TEST_F(VideoModes, AnEmptyListChangesNothing)
 
 TEST_F(VideoModes, AFirstStartTakesTheDesktopSizeWhenListed)
 {
-    std::unique_ptr<Koro::Platform> platform;
-    try
-    {
-        platform = std::make_unique<Koro::Platform>();
-    }
-    catch (const Koro::Exception& e)
-    {
-        GTEST_SKIP() << e.what();
-    }
+    auto platform = std::make_unique<Koro::Platform>();
     const Rect2D desktop = platform->getDesktopSize();
     const std::string desktopMode = std::to_string(desktop.width) + "x" + std::to_string(desktop.height);
     start({{"fullscreen", "true"}});

@@ -14,6 +14,8 @@
 #include "engine/runtime/Timer.h"
 #include "engine/scene/LevelManager.h"
 
+#include <OgreResourceGroupManager.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,10 +139,17 @@ TEST_F(Screens, SplashScreensFollowEachOtherAndFadeTheirLogosIn)
         {"mondu_logo_color.dds", "a_mondu_splashscreen.dds", 3.0f, {{0.0f, 512.0f}, {0.0f, 512.0f}}},
         {"b_qzt_splashscreen.dds", "white.dds", 3.0f, {{0.0f, 800.0f}, {0.0f, 560.0f}}},
     };
+    // A splash picture of no known name is the engine's company logo, at its place in the resource system's order.
+    const char* const otherSplash = "c_harbour_splashscreen.dds";
+    const fs::path interface = gameFolder() / "media" / "shared" / "textures" / "interface";
+    fs::copy_file(interface / "b_qzt_splashscreen.dds", interface / otherSplash);
+
     std::vector<SplashFrame> frames;
     std::vector<UVector2> makerBackground;
     const auto look = [&]
     {
+        if (const Koro::GUIWindow* logo = element(otherSplash))
+            frames.push_back({Koro::Timer::getInstance().totalSec(), otherSplash, logo->getAlpha()});
         for (const Screen& screen : screens)
         {
             const Koro::GUIWindow* logo = element(screen.logo);
@@ -164,7 +173,15 @@ TEST_F(Screens, SplashScreensFollowEachOtherAndFadeTheirLogosIn)
         if (order.empty() || order.back() != frame.logo)
             order.push_back(frame.logo);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{screens[0].logo, screens[1].logo, screens[2].logo}));
+    std::vector<std::string> expected{screens[0].logo};
+    const Ogre::StringVectorPtr found =
+        Ogre::ResourceGroupManager::getSingleton().findResourceNames("General", "*_splashscreen.dds", false);
+    for (const std::string& name : *found)
+        expected.push_back(name == screens[1].background ? screens[1].logo : name);
+    EXPECT_EQ(order, expected);
+    const auto other =
+        std::count_if(frames.begin(), frames.end(), [&](const SplashFrame& f) { return f.logo == otherSplash; });
+    EXPECT_NEAR(static_cast<double>(other) * Step, 2.0, 2 * Step) << "the company logo stands for 2 seconds";
     EXPECT_EQ(makerBackground,
               (std::vector<UVector2>{{{0.0f, 0.0f}, {0.03125f, 0.0f}}, {{1.0f, 0.0f}, {0.9375f, 0.0f}}}));
 

@@ -1,4 +1,5 @@
 #include "GameDirectory.h"
+#include "ModuleHarness.h"
 #include "TumoApplicationModule.h"
 #include "TumoLevelsDesc.h"
 
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,20 @@ TumoApplicationModule& theModule()
     return dynamic_cast<TumoApplicationModule&>(*Koro::Application::getInstance().getApplicationModule());
 }
 
-using StartUpTest = GameFixture;
+/// Records the source of every line as well, on a log manager of the test's own that outlives the game.
+class StartUpTest : public GameFixture
+{
+protected:
+    void SetUp() override { logs.getDefaultLog()->addListener(&recorder); }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        logs.getDefaultLog()->removeListener(&recorder);
+    }
+
+    Koro::LogManager logs;
+    Tumo::Testing::LogRecorder recorder;
+};
 
 TEST_F(StartUpTest, WithoutMenusTheGameRunsInTheStartingLevel)
 {
@@ -65,14 +81,22 @@ TEST_F(StartUpTest, WithoutMenusTheGameRunsInTheStartingLevel)
     EXPECT_TRUE(theModule().isGameRunning());
     EXPECT_TRUE(fs::exists(game().userDirectory() / "logs" / "missingStringIDs"));
 
-    const std::string log = game().logText();
-    std::size_t at = 0;
+    // Every line of the sequence names it as its source, whichever of its steps writes the line.
+    std::vector<std::string> lines;
+    for (const Tumo::Testing::LoggedMessage& message :
+         recorder.from("Tumo::TumoApplicationModule::initPostRenderWindow"))
+    {
+        EXPECT_EQ(message.level, Koro::LogLevel::Information) << message.text;
+        lines.push_back(message.text);
+    }
+    auto at = lines.begin();
     for (const char* step :
          {"Parsing file 'levels.xml'...", "  Registering GameStateFactory for Components of type 'Main'",
-          "  Registering GameStateFactory for GameState of type 'LevelChange'"})
+          "  Registering GameStateFactory for GameState of type 'LevelChange'",
+          "Initializing the EmotePresetManager..."})
     {
-        at = log.find(step, at);
-        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << step;
+        at = std::find(at, lines.end(), step);
+        EXPECT_NE(at, lines.end()) << "missing or out of order: " << step;
     }
 }
 
@@ -118,6 +142,7 @@ TEST_F(StartUpTest, BinaryModeReadsTheBinaryFiles)
 
 struct StartingLevelCase
 {
+    const char* name;
     const char* gameMode;
     const char* startingLevel;
     std::vector<std::string> levels;
@@ -138,17 +163,36 @@ TEST_P(StartingLevelTest, ResolvesToAListedLevel)
     EXPECT_TRUE(theModule().isGameRunning()) << "an empty game mode has no menus either";
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, StartingLevelTest,
-                         ::testing::Values(StartingLevelCase{"None", "last", {"dock", "intro"}, "intro"},
-                                           StartingLevelCase{"None", "last", {"dock", "map"}, "dock"},
-                                           StartingLevelCase{"", "nowhere", {"map", "dock"}, "map"}));
+template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const StartingLevelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartingLevelTest,
+    ::testing::Values(StartingLevelCase{"LastWithoutSavesIsIntro", "None", "last", {"dock", "intro"}, "intro"},
+                      StartingLevelCase{"LastWithoutIntroIsTheFirst", "None", "last", {"dock", "map"}, "dock"},
+                      StartingLevelCase{"UnknownIsTheFirst", "", "nowhere", {"map", "dock"}, "map"}),
+    caseName<StartingLevelCase>);
 
 struct LevelListCase
 {
+    const char* name;
     std::vector<std::string> levels;
-    bool listed;
+    /// Replaces the list's file: empty for no file at all, null to keep the list as written.
+    const char* file;
     const char* reason;
 };
+
+void PrintTo(const LevelListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BadLevelListTest : public ::testing::TestWithParam<LevelListCase>
 {
@@ -158,7 +202,9 @@ TEST_P(BadLevelListTest, EndsStartUpNamingFileAndReason)
 {
     const LevelListCase& c = GetParam();
     const GameDirectory directory(c.levels);
-    if (!c.listed)
+    if (c.file && *c.file)
+        Koro::Testing::writeTextFile(directory.path() / "levels.xml", c.file);
+    else if (c.file)
         fs::remove(directory.path() / "levels.xml");
     try
     {
@@ -169,13 +215,17 @@ TEST_P(BadLevelListTest, EndsStartUpNamingFileAndReason)
     {
         EXPECT_NE(e.getDescription().find("'levels.xml'"), std::string::npos) << e.getDescription();
         EXPECT_NE(e.getDescription().find(c.reason), std::string::npos) << e.getDescription();
+        EXPECT_EQ(e.getDescription().find('\n'), std::string::npos) << "one line: " << e.getDescription();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, BadLevelListTest,
-    ::testing::Values(LevelListCase{{}, false, "cannot be read"}, LevelListCase{{}, true, "it lists no level"},
-                      LevelListCase{{"intro", ""}, true, "level 2 has no name"},
-                      LevelListCase{{"intro", "map", "intro"}, true, "level 'intro' is listed twice"}));
+    ::testing::Values(LevelListCase{"Missing", {}, "", "cannot be read"},
+                      LevelListCase{"Malformed", {"intro"}, "<Levels><Level name=\"intro\"", "cannot be read"},
+                      LevelListCase{"Empty", {}, nullptr, "it lists no level"},
+                      LevelListCase{"Nameless", {"intro", ""}, nullptr, "level 2 has no name"},
+                      LevelListCase{"Duplicate", {"intro", "map", "intro"}, nullptr, "level 'intro' is listed twice"}),
+    caseName<LevelListCase>);
 
 } // namespace

@@ -41,6 +41,40 @@ using namespace Koro::Testing;
 
 std::vector<std::string> g_journal;
 
+void appendLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+/// A tenth of a second of a square wave as a 16-bit mono WAV file.
+std::string toneWav()
+{
+    constexpr std::uint32_t Rate = 8000;
+    constexpr std::uint32_t Samples = Rate / 10;
+    constexpr std::uint32_t BytesPerSample = 2;
+    constexpr std::uint32_t FormatChunkSize = 16;
+    constexpr std::uint32_t PcmFormat = 1;
+    constexpr std::uint32_t HalfPeriod = 8;
+    constexpr std::uint32_t Loud = 0x3000;
+    std::string data;
+    for (std::uint32_t i = 0; i < Samples; ++i)
+        appendLittleEndian(data, (i / HalfPeriod) % 2 ? Loud : 0x10000 - Loud, BytesPerSample);
+    std::string wav = "RIFF";
+    appendLittleEndian(wav, 36 + static_cast<std::uint32_t>(data.size()), 4);
+    wav += "WAVEfmt ";
+    appendLittleEndian(wav, FormatChunkSize, 4);
+    appendLittleEndian(wav, PcmFormat, 2);
+    appendLittleEndian(wav, 1, 2);
+    appendLittleEndian(wav, Rate, 4);
+    appendLittleEndian(wav, Rate * BytesPerSample, 4);
+    appendLittleEndian(wav, BytesPerSample, 2);
+    appendLittleEndian(wav, BytesPerSample * 8, 2);
+    wav += "data";
+    appendLittleEndian(wav, static_cast<std::uint32_t>(data.size()), 4);
+    return wav + data;
+}
+
 /// Leaves its level for the one it names when the mouse is clicked, and takes the level it left down with it.
 class LeaveOnClick : public Component
 {
@@ -312,6 +346,24 @@ TEST_F(SessionTest, VolumeSettingsActOnTheSoundAtOnce)
     settings.set("effect_volume", "2", true);
     EXPECT_FLOAT_EQ(sound.getMusicVolume(), 0.25f);
     EXPECT_FLOAT_EQ(sound.getEffectVolume(), 0.5f);
+}
+
+TEST_F(SessionTest, SoundsAreFoundInTheMediaSharedOnesFirst)
+{
+    const fs::path sounds = gameFolder() / "media" / "sounds";
+    for (const char* file : {"dock/chime.wav", "Shared/chime.wav", "dock/waves.wav"})
+        writeTextFile(sounds / file, toneWav());
+    bootLevels({});
+    SoundManagerOAL& sound = SoundManagerOAL::getInstance();
+    constexpr unsigned int Priority = 85;
+
+    EXPECT_TRUE(sound.playMusic("chime", Priority, false, false, false));
+    EXPECT_EQ(sound.getCurrentMusicName(), "Shared/chime");
+    EXPECT_TRUE(sound.playAmbient("waves", Priority, false, false, false));
+    EXPECT_EQ(sound.getCurrentAmbientName(), "dock/waves");
+    EXPECT_TRUE(sound.playMusic("dock/chime", Priority, false, false, false));
+    EXPECT_EQ(sound.getCurrentMusicName(), "dock/chime");
+    EXPECT_FALSE(sound.play("nowhere"));
 }
 
 TEST_F(SessionTest, TheWindowsCloseButtonEndsTheGame)

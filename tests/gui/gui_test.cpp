@@ -372,6 +372,20 @@ TEST_F(GuiTest, TheMouseGoesToTheFrontmostEnabledElementInOrder)
     EXPECT_EQ(m_gui->getElementUnderPointer(), &glass);
     EXPECT_EQ(Cursor::getInstance().getPosition().absX(), 120);
     EXPECT_FLOAT_EQ(Cursor::getInstance().getPosition().relY(), 120.0f / Height);
+
+    // So do the states that start and stop carrying a layer, which tell no element.
+    GUIWindow& loading = tile("loading", 100, 100, 50, 50);
+    loading.setLayer(GUIWindowManager::CarriedLayer);
+    listenToMouse(loading);
+    frames(Step);
+    EXPECT_EQ(heard(), Events{});
+    m_states.create("Loading", "PlainState")->setCarriedLayer(GUIWindowManager::CarriedLayer);
+    ASSERT_TRUE(m_states.pushGameStateName("Loading", true));
+    frames(Step);
+    EXPECT_EQ(heard(), (Events{"glass:leaves", "loading:enters"}));
+    m_states.popGameState(true);
+    frames(Step);
+    EXPECT_EQ(heard(), (Events{"loading:leaves", "glass:enters"}));
 }
 
 TEST_F(GuiTest, ElementsAreHandedOutByNameAndStartPlain)

@@ -4,6 +4,7 @@
 #include "engine/core/Coordinates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ActorControllerComponent.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/LevelDesc.h"
@@ -183,6 +184,80 @@ TEST_F(ComponentsTest, TheCameraKeepsWhatItIsGivenThroughItsObjectAndItsDescript
     EXPECT_TRUE(log.logged(Koro::LogLevel::Warning, "EditInputConnected"));
     EXPECT_THROW(camera.setAny("DesiredDistance", Ogre::Any(std::string("far"))), std::bad_cast);
     EXPECT_EQ(camera.get("DesiredDistance"), "700");
+}
+
+TEST_F(ComponentsTest, AnActorWalksStraightToItsTargetAndSaysHowTheWalkEnded)
+{
+    GameObject hero("hero");
+    auto actor = refs::dynamicPtrCast<Koro::ActorControllerComponent>(hero.addComponent(TypeID::ActorController));
+    ASSERT_TRUE(actor.isValid());
+    EXPECT_EQ(hero.getComponent<Koro::ActorControllerComponent>(false), actor);
+    EXPECT_GT(actor->getWalkSpeed(), 0.0f);
+    EXPECT_GT(actor->getRunSpeed(), actor->getWalkSpeed());
+    std::vector<std::string> ends;
+    struct Ends
+    {
+        bool onReached(const Koro::EventArgs& args) { return note("reached", args); }
+        bool onCanceled(const Koro::EventArgs& args) { return note("canceled", args); }
+        bool note(const char* how, const Koro::EventArgs& args)
+        {
+            heard->push_back(std::string(how) + " by " + args.getObject()->getNameAsString());
+            return false;
+        }
+        std::vector<std::string>* heard;
+    } recorder{&ends};
+    auto connections = {
+        Koro::connectHandler(*actor, Koro::ActorControllerComponent::EventTargetPositionReached, &recorder,
+                             &Ends::onReached),
+        Koro::connectHandler(*actor, Koro::ActorControllerComponent::EventTargetMovementCanceled, &recorder,
+                             &Ends::onCanceled),
+    };
+
+    // 500 units at 100 a second: on the line after each step, exactly there at the end, turned as asked.
+    hero.setPosition(Ogre::Vector3(0, 0, 0));
+    const Ogre::Vector3 target(300, 0, 400);
+    const Koro::Rotate facing(Ogre::Degree(90), Ogre::Degree(0), Ogre::Degree(0));
+    actor->moveTo(target, facing, 100.0f);
+    EXPECT_EQ(actor->getActorState(), Koro::ActorState::Walking);
+    for (int second = 1; second <= 4; ++second)
+    {
+        hero.update(1.0f);
+        EXPECT_TRUE(hero.getPosition().positionEquals(target * (second / 5.0f), 1e-3f)) << second;
+    }
+    EXPECT_TRUE(ends.empty());
+    hero.update(1.5f);
+    EXPECT_EQ(hero.getPosition(), target);
+    EXPECT_EQ(hero.getRotation(), facing);
+    EXPECT_EQ(actor->getActorState(), Koro::ActorState::Idle);
+    hero.update(1.0f);
+    EXPECT_EQ(ends, std::vector<std::string>{"reached by hero"});
+
+    // Stopped on the way, it stands where it is; only a stop that asks for it says so.
+    ends.clear();
+    for (bool notify : {true, false})
+    {
+        actor->moveTo(Ogre::Vector3::ZERO, 100.0f);
+        hero.update(1.0f);
+        actor->stop(notify, true);
+        EXPECT_EQ(actor->getActorState(), Koro::ActorState::Idle);
+        const Ogre::Vector3 stoppedAt = hero.getPosition();
+        hero.update(1.0f);
+        EXPECT_EQ(hero.getPosition(), stoppedAt);
+        EXPECT_EQ(hero.getRotation(), facing);
+    }
+    EXPECT_EQ(ends, std::vector<std::string>{"canceled by hero"});
+
+    // A pose the game holds; walking is only ever asked for with a target, and never at no speed.
+    actor->setActorState(Koro::ActorState::Posed);
+    actor->setActorState(Koro::ActorState::Walking);
+    actor->moveTo(target, 0.0f);
+    EXPECT_EQ(actor->getActorState(), Koro::ActorState::Posed);
+    EXPECT_TRUE(log.logged(Koro::LogLevel::Warning, "speed"));
+    GameObject door("door");
+    actor->lookAt(&door);
+    EXPECT_EQ(hero.get("LookAtTarget"), "door");
+    actor->setLookAtTarget(ObjectName::EMPTY);
+    EXPECT_FALSE(actor->getLookAtTarget().isValid());
 }
 
 /// Notes what it hears and whether its owner was still known when it died.

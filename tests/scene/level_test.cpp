@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,32 @@ TEST_F(SceneTest, AChangeAskedForDuringAChangeFollowsItBeforeTheCallReturns)
                                                    "changed to c"}));
 }
 
+TEST_F(SceneTest, AHandlerThatThrowsDuringAChangeLeavesTheManagerReadyForTheNext)
+{
+    Level* a = makeLevel("a", "");
+    Level* b = makeLevel("b", objectXml("b_thing"));
+    ASSERT_TRUE(levels.setMainLevel(a));
+    struct Thrower
+    {
+        bool onAboutToChange(const Koro::EventArgs&)
+        {
+            if (armed)
+                throw std::runtime_error("the handler failed");
+            return false;
+        }
+        bool armed = true;
+    } thrower;
+    auto connection =
+        Koro::connectHandler(levels, LevelManager::EventMainLevelAboutToChange, &thrower, &Thrower::onAboutToChange);
+
+    EXPECT_THROW(levels.setMainLevel(b), std::runtime_error);
+    EXPECT_FALSE(levels.isChangingMainLevel());
+    thrower.armed = false;
+    ASSERT_TRUE(levels.setMainLevel(b));
+    EXPECT_EQ(levels.getMainLevel(), b);
+    EXPECT_TRUE(b->has("b_thing"));
+}
+
 /// Writes a binary level file whose body claims more objects than it has bytes, with a correct frame.
 std::string levelFileWithHugeCount()
 {
@@ -475,6 +502,11 @@ TEST_F(SceneTest, ACameraComingIntoALevelWithoutAnActiveOneBecomesActive)
     delete first;
     EXPECT_EQ(a->getActiveCamera(), nullptr);
 
+    // Only a level's own object can be its active camera: the stack would not hear of another one leaving.
+    GameObject* elsewhere = a->create("elsewhere", "GameObject");
+    b->setActiveCamera(elsewhere);
+    EXPECT_EQ(b->getActiveCamera(), nullptr);
+    EXPECT_TRUE(log.logged(Koro::LogLevel::Error, "elsewhere"));
     b->setActiveCamera(second);
     second->setPosition(Ogre::Vector3(100, 0, 50));
     EXPECT_EQ(b->pickWorldPosition(Ogre::Vector2(0.5f, 0.5f)), Ogre::Vector3(100, 0, 50));

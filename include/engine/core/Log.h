@@ -77,6 +77,9 @@ public:
 
     Log* createLog(const std::string& name);
     Log* getLog(const std::string& name) const;
+    /// Destroys the log of that name, whose pointers then dangle; its listeners are not the log's and stay. False
+    /// for an unknown name and for "Default" and "Debug", which live as long as the manager.
+    bool destroyLog(const std::string& name);
     Log* getDefaultLog() const { return m_default; }
     Log* getDefaultDebugLog() const { return m_debug; }
 

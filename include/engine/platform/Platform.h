@@ -7,7 +7,8 @@
 ///
 /// Once per frame `pumpEvents` moves what the window system reported into a queue of plain records, and the input
 /// layer drains that queue with `pollEvent`. The windows follow their own size changes during the pump, before the
-/// matching `Resized` record is queued, so a consumer always sees the new size.
+/// matching `Resized` record is queued, so a consumer always sees the new size. A window that the window system
+/// destroys is reported as `Quit`, and the failed requests on it until the end do not end the process.
 
 #include "KoroSingleton.h"
 #include "engine/core/Coordinates.h"
@@ -98,6 +99,7 @@ public:
 private:
     void push(const PlatformEvent& event);
     Window* findWindow(std::uint32_t sdlWindowId) const;
+    Window* findNativeWindow(unsigned long nativeHandle) const;
     void openController(int deviceIndex);
     void closeController(int instanceId);
 

@@ -147,7 +147,7 @@ public:
     ScriptInterpreter* getScriptInterpreter() const { return m_scriptInterpreter; }
     /// Not owned; null takes it away.
     void setScriptInterpreter(ScriptInterpreter* interpreter) { m_scriptInterpreter = interpreter; }
-    /// Runs one line of script; nothing without an interpreter.
+    /// Runs one line of script, and logs it when it ran without error; nothing without an interpreter.
     void executeScriptLine(const std::string& line);
     GUIWindowManager* getGUIWindowManager() const { return m_guiWindowManager; }
     void setGUIWindowManager(GUIWindowManager* manager, ApplicationScreens* screens);
@@ -245,8 +245,7 @@ private:
     void reportWindowSize();
     bool getBoolSetting(const char* key) const;
     void holdManager(std::unique_ptr<ManagerHolder> holder);
-    /// Run by `std::exit` while the game runs (a quit button's handler): closes the devices that would complain
-    /// about being left open; the rest goes with the process.
+    /// Run by `std::exit` while the game runs (a quit button's handler): the end sequence, as after the main loop.
     static void endAtProcessExit();
 
     std::string m_gameDirectory;
@@ -255,8 +254,6 @@ private:
     std::unique_ptr<ResourceLoader> m_resourceLoader;
     std::unique_ptr<PluginLoader> m_pluginLoader;
     std::vector<std::unique_ptr<ManagerHolder>> m_managers;
-    /// Managers destroyed when the process exits in the middle of the game.
-    std::vector<ManagerHolder*> m_closedAtExit;
     std::vector<InstalledPlugin> m_plugins;
     ApplicationModule* m_module = nullptr;
     ScriptInterpreter* m_scriptInterpreter = nullptr;
@@ -291,7 +288,6 @@ class Application::ManagerHolder
 public:
     virtual ~ManagerHolder() = default;
     virtual void release() = 0;
-    virtual void destroy() = 0;
 };
 
 template <class T> class Application::TypedManagerHolder : public ManagerHolder
@@ -303,10 +299,9 @@ public:
     }
     void release() override
     {
-        if (m_release && m_manager)
+        if (m_release)
             m_release(*m_manager);
     }
-    void destroy() override { m_manager.reset(); }
     T& get() const { return *m_manager; }
 
 private:

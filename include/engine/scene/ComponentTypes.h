@@ -12,6 +12,7 @@ constexpr unsigned int Entity = 1;
 constexpr unsigned int Light = 2;
 constexpr unsigned int ParticleSystem = 3;
 constexpr unsigned int Camera = 4;
+constexpr unsigned int ActorController = 5;
 constexpr unsigned int FreeCameraController = 8;
 constexpr unsigned int FreeCameraInput = 9;
 constexpr unsigned int ObjectInventory = 26;

@@ -105,7 +105,8 @@ public:
     CameraStack& getCameraStack() { return m_cameras; }
     /// The top of the camera stack, or null.
     GameObject* getActiveCamera() const;
-    /// Puts the camera in the place of the active one, or on the empty stack. Null is refused.
+    /// Puts the camera in the place of the active one, or on the empty stack. Null, and an object the level does
+    /// not hold, are refused with an error.
     void setActiveCamera(GameObject* camera);
     /// Makes the level's object of that name the active camera above the current one; false, with a logged
     /// error, for an unknown name or a full stack.

@@ -2,8 +2,8 @@
 /// The engine's components that keep what they are given: nothing is drawn in 3-D, so cameras, entities, lights,
 /// particle systems, items and talkers hold their settings for the game and its scripts to read back. Each has a
 /// type name and an id (`ComponentTypeID`); `registerSceneComponents` registers them, the property-only types
-/// (scene node, camera controllers and inputs) included, and the interaction, player-action and inventory
-/// components of their own headers.
+/// (scene node, camera controllers and inputs) included, and the interaction, player-action, inventory and actor
+/// controller components of their own headers.
 ///
 /// The talk component's text settings and subtitle switch are shared by every talker: they are static, set at
 /// start-up and read by whatever shows the spoken text.
@@ -36,17 +36,22 @@ public:
     ~CameraComponent() override;
 };
 
-/// The shared body of the components with a visibility mask; each names its mask property itself.
+/// The shared body of the components with a visibility mask; each type gives the mask property its own name.
 class VisibleComponent : public PropertyHolderComponent
 {
 public:
-    VisibleComponent(const ComponentDesc& desc, const HeldPropertyTable& table);
+    /// The mask property must outlive the component; the types' properties are static.
+    VisibleComponent(const ComponentDesc& desc, const HeldPropertyTable& table, Property& maskProperty);
     ~VisibleComponent() override;
+
+    /// The held properties, then the mask.
+    std::list<Property*> getPropertyList() const override;
 
     unsigned int getVisibilityFlags() const { return m_visibilityFlags; }
     void setVisibilityFlags(unsigned int flags) { m_visibilityFlags = flags; }
 
 private:
+    Property& m_maskProperty;
     unsigned int m_visibilityFlags;
 };
 
@@ -60,8 +65,6 @@ public:
 
     explicit EntityComponent(const ComponentDesc& desc);
     ~EntityComponent() override;
-
-    std::list<Property*> getPropertyList() const override;
 
     const std::string& getMeshName() const;
     void setMeshName(const std::string& name);
@@ -79,8 +82,6 @@ public:
 
     explicit LightComponent(const ComponentDesc& desc);
     ~LightComponent() override;
-
-    std::list<Property*> getPropertyList() const override;
 };
 
 class ParticleSystemComponent : public VisibleComponent
@@ -93,8 +94,6 @@ public:
 
     explicit ParticleSystemComponent(const ComponentDesc& desc);
     ~ParticleSystemComponent() override;
-
-    std::list<Property*> getPropertyList() const override;
 };
 
 /// An object that can be carried in an inventory: its picture and how it is named and used there.
