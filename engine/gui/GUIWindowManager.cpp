@@ -583,10 +583,14 @@ void GUIWindowManager::renewPick()
     hover(MouseEventArgs(nullptr, m_pointer));
 }
 
+void GUIWindowManager::onPointerPosition(const MouseEventArgs& args)
+{
+    m_cursor->_setPosition(args.getPosition());
+}
+
 bool GUIWindowManager::onPointerMoved(const MouseEventArgs& args)
 {
     Object::DestructionScope scope;
-    m_cursor->_setPosition(args.getPosition());
     hover(args);
     return m_hovered != nullptr;
 }

@@ -138,6 +138,7 @@ void InputSystem::moveTo(const PixelPosition& position, GuiRouter& gui)
         return;
     m_pointer = position;
     const MouseEventArgs args = mouseArgs(position);
+    gui.onPointerPosition(args);
     fire(EventMouseMoved, args);
     gui.onPointerMoved(args);
 }

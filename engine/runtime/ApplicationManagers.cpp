@@ -58,6 +58,7 @@ constexpr const char* StringTableBinaryPattern = "*.string_table.bin";
 class NoGuiRouter : public GuiRouter
 {
 public:
+    void onPointerPosition(const MouseEventArgs&) override {}
     bool onPointerMoved(const MouseEventArgs&) override { return false; }
     bool onPointerButton(const MouseEventArgs&, bool) override { return false; }
     bool onPointerClick(const MouseEventArgs&) override { return false; }

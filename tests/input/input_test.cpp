@@ -155,6 +155,7 @@ class RecordingRouter : public Koro::GuiRouter
 public:
     explicit RecordingRouter(Log& log) : m_log(log) {}
 
+    void onPointerPosition(const MouseEventArgs& args) override { position = args.getPosition(); }
     bool onPointerMoved(const MouseEventArgs& args) override { return note("gui move ", args); }
     bool onPointerButton(const MouseEventArgs& args, bool down) override
     {
@@ -166,6 +167,8 @@ public:
 
     /// What every call answers: whether an element took the event.
     bool take = false;
+    /// The last position announced before a move.
+    Koro::USize position;
 
 private:
     bool note(const char* what, const MouseEventArgs& args)
@@ -332,6 +335,15 @@ TEST_F(Input, MovesMergeIntoOnePerFrame)
 
     frame({resized(1600, 1200), move(400, 900)});
     EXPECT_EQ(log, (Log{"sys moved 400,900 0.25,0.75", "gui move 400,900 0.25,0.75"}));
+}
+
+TEST_F(Input, TheCursorHasTheNewPositionWhenTheMoveHandlersRun)
+{
+    Koro::USize seen;
+    recorder("sys moved").action = [&] { seen = gui.position; };
+    frame({move(200, 150)});
+    EXPECT_EQ(seen.absX(), 200);
+    EXPECT_EQ(seen.absY(), 150);
 }
 
 TEST_F(Input, EveryButtonRecordFollowsAMoveToItsPosition)

@@ -99,6 +99,7 @@ public:
     GUIWindow* showCompanyLogo(const std::string& image, bool blocking, float seconds) override;
 
     // GuiRouter.
+    void onPointerPosition(const MouseEventArgs& args) override;
     bool onPointerMoved(const MouseEventArgs& args) override;
     bool onPointerButton(const MouseEventArgs& args, bool down) override;
     bool onPointerClick(const MouseEventArgs& args) override;

@@ -17,6 +17,9 @@ class GuiRouter
 public:
     virtual ~GuiRouter();
 
+    /// The pointer is about to move there: the cursor takes the position before the input system's move handlers
+    /// run, since they test sprites against it.
+    virtual void onPointerPosition(const MouseEventArgs& args) = 0;
     /// The pointer moved; the GUI renews its pick.
     virtual bool onPointerMoved(const MouseEventArgs& args) = 0;
     /// A button went down (`down` true) or up.
