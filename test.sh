@@ -12,4 +12,9 @@ cd "$top"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+if [[ "$preset" == sanitize ]]; then
+    # Software GL renders on one thread: the leak checker stops every thread of a process, and the renderer's pool
+    # of threads makes that fail now and then when many test processes run at once.
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+fi
 exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$(nproc)" "$@"
