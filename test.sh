@@ -17,4 +17,14 @@ if [[ "$preset" == sanitize ]]; then
     # of threads makes that fail now and then when many test processes run at once.
     export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$(nproc)" "$@"
+run_tests() { xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$(nproc)" "$@"; }
+if [[ "$preset" == sanitize ]]; then
+    # The leak checker's tracer sometimes crashes while it stops a process's threads at exit ("Tracer caught signal
+    # 11"), a fault of the checker under load, not of the test. Failed tests run once more, one at a time.
+    run_tests "$@" || {
+        echo "Running the failed tests once more, one at a time"
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" --rerun-failed
+    }
+else
+    run_tests "$@"
+fi
