@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace Koro
@@ -24,6 +25,10 @@ const ObjectName TaskManager::TimedEventManagerName("TimedEventManager");
 
 namespace
 {
+
+/// The loop's frames come no closer together than this. A frame that draws nothing waits for no display, and the
+/// frames of a game at rest would otherwise keep a processor busy.
+constexpr std::chrono::microseconds ShortestLoopFrame{1000000 / 120};
 
 /// Fires `EventUpdated` once per whole period of its clock. Time is counted in whole microseconds, so that ten
 /// frames of 0.1 s make exactly one second and no tick is lost to rounding.
@@ -213,7 +218,13 @@ void TaskManager::startUpdatingTasks()
     }
     m_looping = true;
     while (!m_stopRequested)
+    {
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         updateTasksOnce(0.0f);
+        // A fixed step runs as fast as it can: it stands for recordings and tests.
+        if (m_fixedStep <= 0.0f && !m_stopRequested)
+            std::this_thread::sleep_until(start + ShortestLoopFrame);
+    }
     m_looping = false;
     m_stopRequested = false;
 }

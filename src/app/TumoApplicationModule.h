@@ -33,6 +33,7 @@ namespace Koro
 {
 class Application;
 class GameObject;
+class GUIWindow;
 class Property;
 } // namespace Koro
 
@@ -167,6 +168,21 @@ public:
     std::map<Koro::ObjectName, Koro::ObjectName>& getLevelMusicMap() { return levelMusic; }
     std::map<Koro::ObjectName, Koro::ObjectName>& getLevelAmbientMap() { return levelAmbient; }
 
+    // Search mask and script package
+    /// Stores the flag for the main level and builds or removes the mask: black all over except a window-sized
+    /// area around the pointer, which follows the mouse.
+    void setSearchMaskEnabled(bool enabled);
+    /// The main level's flag; false for a level without one, which this does not add.
+    bool getSearchMaskEnabled() const;
+    /// Replaces every level's flag and lays the screen out again, which applies the main level's at once.
+    void setSearchMaskStates(const std::map<Koro::ObjectName, bool>& states);
+    const std::map<Koro::ObjectName, bool>& getSearchMaskStates() const { return searchMaskStates; }
+    /// Places the mask at the pointer; never consumes the event.
+    bool onSearchMaskMouseMoved(const Koro::EventArgs& args);
+    /// The same object as the game's own module, for scripts that got it as the engine's; null for null or for
+    /// another game's module.
+    static TumoApplicationModule* toSelfType(Koro::ApplicationModule* module);
+
 private:
     // Resources, splash screens, layout, stop-watch, music, game states
     bool resolutionFellBack = false;
@@ -216,6 +232,29 @@ private:
     Koro::GameObject* player = nullptr;
     refs::Ptr<Koro::Object::Connection> levelAboutToChangeConnection;
     refs::Ptr<Koro::Object::Connection> levelChangedConnection;
+
+    // Search mask and script package
+    /// Opens the game's script package and sets the globals `TumoApp` and `Interface`.
+    void openScriptPackage();
+    void placeSearchMask(const Koro::USize& pointer);
+    /// A black tile of the mask: its element name, its field and its pivot.
+    struct SearchMaskTile;
+    static constexpr int SearchMaskTileCount = 8;
+    static const SearchMaskTile SearchMaskTiles[SearchMaskTileCount];
+
+    /// The centre tile; null while the mask is off, and the eight black tiles around it exist exactly when it is
+    /// not. The window manager owns all nine.
+    Koro::GUIWindow* searchMaskWindow = nullptr;
+    Koro::GUIWindow* searchMaskUpLf = nullptr;
+    Koro::GUIWindow* searchMaskUp = nullptr;
+    Koro::GUIWindow* searchMaskUpRi = nullptr;
+    Koro::GUIWindow* searchMaskRi = nullptr;
+    Koro::GUIWindow* searchMaskLoRi = nullptr;
+    Koro::GUIWindow* searchMaskLo = nullptr;
+    Koro::GUIWindow* searchMaskLoLf = nullptr;
+    Koro::GUIWindow* searchMaskLf = nullptr;
+    refs::Ptr<Koro::Object::Connection> searchMaskMouseConnection;
+    std::map<Koro::ObjectName, bool> searchMaskStates;
 };
 
 // Resources, splash screens, layout, stop-watch, music, game states

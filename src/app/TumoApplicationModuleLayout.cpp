@@ -1,4 +1,6 @@
 #include "TumoApplicationModule.h"
+#include "hud/TumoInterface.h"
+#include "sprites/TumoAlphaMask.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "sprites/TumoSpriteLayerComponent.h"
 
@@ -63,11 +65,15 @@ template <class T, class Action> void forEachComponent(const Koro::Level& level,
 }
 
 /// A layer covers the reference area from its top-left corner, at its picture's size times the scale, wherever it
-/// was placed before. The size is its picture's by now.
+/// was placed before. The size is its picture's by now; a layer without a picture keeps its size, which scaled at
+/// every layout would grow or shrink without end.
 void layOutSpriteLayer(SpriteLayerComponent& layer)
 {
-    const Koro::UVector2& size = layer.getSpriteSize();
-    layer.setSpriteSize({{0.0f, size.x.pixels * g_GuiScale}, {0.0f, size.y.pixels * g_GuiScale}});
+    if (pictureFileSize(layer.getSpriteImageFile()))
+    {
+        const Koro::UVector2& size = layer.getSpriteSize();
+        layer.setSpriteSize({{0.0f, size.x.pixels * g_GuiScale}, {0.0f, size.y.pixels * g_GuiScale}});
+    }
     layer.setSpritePosition({{0.0f, g_GuiOffset.x.pixels}, {0.0f, g_GuiOffset.y.pixels}});
 }
 
@@ -170,7 +176,12 @@ void TumoApplicationModule::updateScreenLayout()
                                                      sprite.reapplySpriteSize();
                                                      sprite.updateWindowPosition();
                                                  });
+    // The display shows or hides the side borders by its own rule; the border step after it decides.
+    if (Interface* hud = Interface::getInstancePtr())
+        hud->init(g_GuiScale);
     layOutSideBorders(computeSideBorders({g_GuiScale, g_GuiScaleX, g_GuiScaleY, g_GuiOffset}));
+    // A level seen for the first time gets its entry, off, here.
+    setSearchMaskEnabled(getSearchMaskEnabled());
 }
 
 bool TumoApplicationModule::onWindowSizeChanged(const Koro::EventArgs&)

@@ -144,6 +144,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     loadEmotePresets();
     connectStopWatch();
     openMenu();
+    openScriptPackage();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "TumoMainGameState.h"
 
 #include "TumoApplicationModule.h"
+#include "hud/TumoInterface.h"
 #include "sprites/TumoSpriteLayerComponent.h"
 
 namespace Tumo
@@ -31,6 +32,9 @@ void MainGameState::onActivate()
 {
     Koro::GameState::onActivate();
     SpriteLayerComponent::updateLayerOrder();
+    // The display lives to the end of the process; the singleton keeps it.
+    if (!Interface::getInstancePtr())
+        new Interface;
     layOutScreen();
 }
 

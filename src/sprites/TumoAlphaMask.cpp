@@ -62,6 +62,27 @@ private:
 
 } // namespace
 
+std::optional<Koro::UVector2> pictureFileSize(const std::string& textureName)
+{
+    Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr();
+    if (textureName.empty() || !textures || !textures->resourceExists(textureName))
+        return std::nullopt;
+    const Ogre::TexturePtr texture = textures->getByName(textureName);
+    if (!texture)
+        return std::nullopt;
+    try
+    {
+        texture->load();
+    }
+    catch (const Ogre::Exception& e)
+    {
+        KORO_LOG_ERROR("Cannot load the picture '" + textureName + "': " + e.getDescription());
+        return std::nullopt;
+    }
+    return Koro::UVector2({0.0f, static_cast<float>(texture->getSrcWidth())},
+                          {0.0f, static_cast<float>(texture->getSrcHeight())});
+}
+
 AlphaMask::AlphaMask(MaskOwner owner) : m_owner(owner) {}
 
 std::uint8_t AlphaMask::getThreshold() const
@@ -132,8 +153,11 @@ void AlphaMask::buildFromPixels(const Ogre::PixelBox& box, unsigned int width, u
         const unsigned char* texel = rowStart;
         for (unsigned int column = 0; column < columns; ++column, texel += texelBytes)
         {
-            std::uint8_t alpha = texel[AlphaByte];
-            if (!expected)
+            // Only the expected format has its alpha at a fixed byte: a narrower texel would end before it.
+            std::uint8_t alpha = 0;
+            if (expected)
+                alpha = texel[AlphaByte];
+            else
             {
                 std::uint8_t red, green, blue;
                 Ogre::PixelUtil::unpackColour(&red, &green, &blue, &alpha, format, texel);

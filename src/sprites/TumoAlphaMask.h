@@ -13,6 +13,7 @@
 #include "engine/core/Coordinates.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Ogre
@@ -22,6 +23,11 @@ class PixelBox;
 
 namespace Tumo
 {
+
+/// The size of the picture as stored in its file (relative parts 0), which the texture may have been scaled away
+/// from on loading; loads the texture if need be. None when OGRE knows no texture of that name or cannot load it
+/// (logged). Both sprite components size themselves by it.
+std::optional<Koro::UVector2> pictureFileSize(const std::string& textureName);
 
 /// The sprite component a mask belongs to.
 enum class MaskOwner

@@ -2,7 +2,9 @@
 
 #include "TumoApplicationModule.h"
 #include "TumoLayerStacking.h"
+#include "TumoSpriteGate.h"
 #include "TumoSpriteLayerComponent.h"
+#include "hud/TumoInterface.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
@@ -10,7 +12,6 @@
 #include "engine/gui/Cursor.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowManager.h"
-#include "engine/input/InputEventArgs.h"
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/GameState.h"
@@ -56,8 +57,6 @@ const Koro::ObjectName Editbox("Editbox");
 /// The size a sprite has while its picture is unknown.
 constexpr float FallbackTextureSide = 32.0f;
 
-/// The top game state in which sprites react.
-const Koro::ObjectName MainStateName("Main");
 /// The level on which a click goes from the alias straight to the player's action.
 const Koro::ObjectName MapLevelName("map");
 /// The script function offered a click on a sprite the player was not asked to find.
@@ -118,27 +117,6 @@ constexpr DescValue DescValues[] = {
     descValue<&Desc::ScriptMouseLeave, &Self::setScriptMouseLeave, &Self::getScriptMouseLeave>(),
 };
 
-/// The texture OGRE knows under the picture's name, loaded; null when there is none or it cannot be loaded.
-Ogre::TexturePtr loadedTexture(const std::string& name)
-{
-    Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr();
-    if (name.empty() || !textures || !textures->resourceExists(name))
-        return Ogre::TexturePtr();
-    Ogre::TexturePtr texture = textures->getByName(name);
-    if (!texture)
-        return texture;
-    try
-    {
-        texture->load();
-    }
-    catch (const Ogre::Exception& e)
-    {
-        KORO_LOG_ERROR("Cannot load the picture '" + name + "': " + e.getDescription());
-        return Ogre::TexturePtr();
-    }
-    return texture;
-}
-
 /// Whether the picture file can be read from any resource group.
 bool canReadPicture(const std::string& name)
 {
@@ -162,6 +140,31 @@ bool isTurned(const std::string& image)
         if (Koro::StringUtil::contains(image, marker))
             return true;
     return false;
+}
+
+/// The name of the item the heads-up display holds on the cursor; invalid when it holds none or does not exist.
+Koro::ObjectName heldItemName()
+{
+    const Interface* hud = Interface::getInstancePtr();
+    return hud ? hud->getCursorItemName() : Koro::ObjectName::EMPTY;
+}
+
+/// The picture a held piece shows, or `own` when no item of the main level with a sprite is held.
+std::string heldPieceImage(const std::string& own)
+{
+    const Koro::LevelManager* levels = Koro::LevelManager::getInstancePtr();
+    Koro::Level* level = levels ? levels->getMainLevel() : nullptr;
+    Koro::GameObject* held = level ? level->getByName(heldItemName(), false) : nullptr;
+    refs::Ptr<SpriteInteractionComponent> sprite =
+        held ? held->getComponent<SpriteInteractionComponent>(true) : refs::Ptr<SpriteInteractionComponent>();
+    return sprite.isValid() ? sprite->getSpriteImageFile() : own;
+}
+
+/// Whether the display counts the object among the active lines of its list of objects to find.
+bool isSoughtObject(const Koro::ObjectName& name)
+{
+    Interface* hud = Interface::getInstancePtr();
+    return hud && hud->getTextIconEntryActive(name);
 }
 
 Koro::GameObject* applicationPlayer()
@@ -372,7 +375,8 @@ void Self::initialize()
     {
         elementName = owner->getName();
         window = windows->requestImageElement(elementName);
-        window->setLayer(DrawingLayer);
+        if (window)
+            window->setLayer(DrawingLayer);
     }
     if (window)
     {
@@ -424,11 +428,10 @@ void Self::deinitialize()
         window->setImage(Koro::StringUtil::STRING_EMPTY);
         window->setZOrderingEnabled(true);
         windows->freeImageElement(elementName);
-        window = nullptr;
     }
-    for (ConnectionPtr* connection :
-         {&mouseDoubleClickConnection, &mouseClickLeftConnection, &mouseClickRightConnection, &mouseEntersConnection,
-          &mouseLeavesConnection, &mouseMovedConnection, &ownerActivatedConnection, &ownerDeactivatedConnection})
+    // Without a manager the element went with it, and a later initialize must not reuse it.
+    window = nullptr;
+    for (ConnectionPtr* connection : inputConnections())
     {
         if (connection->isValid())
             (*connection)->disconnect();
@@ -437,13 +440,18 @@ void Self::deinitialize()
     initialized = false;
 }
 
+std::array<Self::ConnectionPtr*, 8> Self::inputConnections()
+{
+    return {&mouseDoubleClickConnection, &mouseClickLeftConnection,  &mouseClickRightConnection,
+            &mouseEntersConnection,      &mouseLeavesConnection,     &mouseMovedConnection,
+            &ownerActivatedConnection,   &ownerDeactivatedConnection};
+}
+
 void Self::dropConnections()
 {
-    for (ConnectionPtr* connection :
-         {&mouseDoubleClickConnection, &mouseClickLeftConnection, &mouseClickRightConnection, &mouseEntersConnection,
-          &mouseLeavesConnection, &mouseMovedConnection, &ownerActivatedConnection, &ownerDeactivatedConnection,
-          &resizeConnection})
+    for (ConnectionPtr* connection : inputConnections())
         *connection = refs::null;
+    resizeConnection = refs::null;
 }
 
 void Self::onComponentAddedToOwner(Koro::Component* component)
@@ -482,17 +490,14 @@ void Self::setSpriteImageFile(const std::string& file)
 
 Koro::UVector2 Self::getNativeTextureSize() const
 {
-    const Ogre::TexturePtr texture = loadedTexture(SpriteImageFile);
-    if (!texture)
-        return {{0.0f, FallbackTextureSide}, {0.0f, FallbackTextureSide}};
-    return {{0.0f, static_cast<float>(texture->getSrcWidth())}, {0.0f, static_cast<float>(texture->getSrcHeight())}};
+    return pictureFileSize(SpriteImageFile)
+        .value_or(Koro::UVector2({0.0f, FallbackTextureSide}, {0.0f, FallbackTextureSide}));
 }
 
 void Self::resizeToNativeTextureSize()
 {
-    if (const Ogre::TexturePtr texture = loadedTexture(SpriteImageFile))
-        setSpriteSize(
-            {{0.0f, static_cast<float>(texture->getSrcWidth())}, {0.0f, static_cast<float>(texture->getSrcHeight())}});
+    if (const std::optional<Koro::UVector2> size = pictureFileSize(SpriteImageFile))
+        setSpriteSize(*size);
 }
 
 bool Self::onResizeToNativeTextureSize(const Koro::EventArgs&)
@@ -501,7 +506,7 @@ bool Self::onResizeToNativeTextureSize(const Koro::EventArgs&)
     return false;
 }
 
-bool Self::onMouseMoved(const Koro::EventArgs& args)
+bool Self::onMouseMoved(const Koro::EventArgs&)
 {
     if (!window || !canInteract())
         return false;
@@ -510,12 +515,10 @@ bool Self::onMouseMoved(const Koro::EventArgs& args)
         window->setEnabled(SpriteEnabled);
         return false;
     }
-    // The input system fires moves before the cursor learns of them, so a move's own position is the current one.
-    const auto* move = dynamic_cast<const Koro::MouseEventArgs*>(&args);
     const Koro::Cursor* cursor = Koro::Cursor::getInstancePtr();
-    if (!move && !cursor)
+    if (!cursor)
         return false;
-    const Koro::USize& pointer = move ? move->getPosition() : cursor->getPosition();
+    const Koro::USize& pointer = cursor->getPosition();
     const MaskRect drawn = AlphaMask::drawnRect(window->getPosition(), window->getSize(), window->getPivot(),
                                                 Koro::Application::getInstance().getWindowSize());
     window->setEnabled(SpriteEnabled && alphaMask.hitTest(drawn, pointer.x.pixels, pointer.y.pixels));
@@ -663,16 +666,17 @@ void Self::setSpriteVisible(bool visible)
         window->hide();
 }
 
+// The owner's activation is not the sprite's to end: the level's scripts and its other components hear it too.
 bool Self::onOwnerActivated(const Koro::EventArgs&)
 {
     setSpriteVisible(SpriteVisible);
-    return true;
+    return false;
 }
 
 bool Self::onOwnerDeactivated(const Koro::EventArgs&)
 {
     setSpriteVisible(SpriteVisible);
-    return true;
+    return false;
 }
 
 void Self::setSpriteAlpha(float alpha)
@@ -723,20 +727,11 @@ void Self::refreshWindowOrder()
 
 bool Self::canInteract()
 {
-    const Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr();
-    if (!states || states->getTopGameStateName() != MainStateName)
+    if (!playerMayAct(getGameObject(), interactionComponent, playerActionComponent))
         return false;
-    if (interactionComponent.isNull())
-        interactionComponent = getGameObject()->getComponent<Koro::InteractionComponent>(false);
-    if (playerActionComponent.isNull())
-        playerActionComponent = playerActionOf(applicationPlayer());
+    // Unlike a layer, a sprite whose interaction is switched off takes no mouse, though the flags would let it.
     const Koro::InteractionComponent* interaction = interactionComponent.get();
-    const Koro::PlayerActionComponent* action = playerActionComponent.get();
-    if (!interaction || !action)
-        return true;
-    if ((interaction->getInteractionFlags() & action->getActionFlags()) == 0)
-        return false;
-    return !interaction->isIgnored();
+    return !(interaction && playerActionComponent.isValid() && interaction->isIgnored());
 }
 
 bool Self::executeInteractionScript(const Koro::ObjectName& alias, const Koro::EventArgs& args)
@@ -781,9 +776,14 @@ bool Self::triggerPlayerAction(const Koro::EventArgs& args)
     return owner->fire(Koro::InteractionComponent::EventActionPerformed, args);
 }
 
+bool Self::roadEnds(bool handled) const
+{
+    return handled || !initialized;
+}
+
 bool Self::relayMouseEvent(const Koro::ObjectName& event, const Koro::ObjectName& alias, const Koro::EventArgs& args)
 {
-    if (fire(event, args))
+    if (roadEnds(fire(event, args)))
         return true;
     return executeInteractionScript(alias, Koro::ObjectEventArgs(getGameObject(), window));
 }
@@ -805,6 +805,9 @@ bool Self::onMouseLeaves(const Koro::EventArgs& args)
 
 bool Self::onMouseClickRight(const Koro::EventArgs& args)
 {
+    // A right click with an item in hand belongs to the display's own click handler.
+    if (heldItemName().isValid())
+        return false;
     if (!canInteract())
         return false;
     if (ownerNameContains(JigsawPieceFragment))
@@ -819,21 +822,21 @@ bool Self::onMouseClickLeft(const Koro::EventArgs& args)
 {
     if (!canInteract())
         return false;
-    // Without an item on the cursor the clicked piece's own picture decides whether it is turned.
-    if (ownerNameContains(JigsawFragment) && isTurned(SpriteImageFile) && fire(EventJigSawMistake, args))
+    // The held piece's picture decides whether it is turned; without one, the clicked piece's own picture.
+    if (ownerNameContains(JigsawFragment) && isTurned(heldPieceImage(SpriteImageFile)) &&
+        roadEnds(fire(EventJigSawMistake, args)))
         return true;
-    if (fire(EventMouseClickLeft, args))
+    if (roadEnds(fire(EventMouseClickLeft, args)))
         return true;
 
-    Koro::GameObject* owner = getGameObject();
-    const Koro::ObjectEventArgs windowFirst(window, owner);
-    if (executeInteractionScript(ScriptMouseClickLeft, windowFirst))
+    const Koro::ObjectEventArgs windowFirst(window, getGameObject());
+    if (roadEnds(executeInteractionScript(ScriptMouseClickLeft, windowFirst)))
         return true;
     const Koro::LevelManager* levels = Koro::LevelManager::getInstancePtr();
-    if (levels && levels->getMainLevelName() != MapLevelName)
+    if (levels && levels->getMainLevelName() != MapLevelName && !isSoughtObject(getGameObject()->getName()))
     {
         Koro::ScriptInterpreter* interpreter = scriptInterpreter();
-        if (interpreter && interpreter->executeScriptedEventHandler(InvalidSpriteClickFunction, windowFirst))
+        if (interpreter && roadEnds(interpreter->executeScriptedEventHandler(InvalidSpriteClickFunction, windowFirst)))
             return true;
     }
     return triggerPlayerAction(windowFirst);

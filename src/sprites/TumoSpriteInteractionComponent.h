@@ -32,6 +32,7 @@
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
+#include <array>
 #include <list>
 #include <string>
 
@@ -233,8 +234,13 @@ private:
     Koro::UVector2 layoutPosition() const;
     Koro::UVector2 layoutSize() const;
     bool ownerNameContains(const char* part) const;
+    /// Whether the road of a click stops: a step took the click, or took the sprite down while it ran.
+    bool roadEnds(bool handled) const;
     /// Fires the component event and, when no listener takes it, runs the alias with (owner, window).
     bool relayMouseEvent(const Koro::ObjectName& event, const Koro::ObjectName& alias, const Koro::EventArgs& args);
+    /// The connections to the element, the input system and the owner, which `deinitialize` ends; the one of the
+    /// component's own resize event outlives it.
+    std::array<ConnectionPtr*, 8> inputConnections();
     void dropConnections();
 
     bool initialized = false;

@@ -1,25 +1,20 @@
 #include "TumoSpriteLayerComponent.h"
 
 #include "TumoApplicationModule.h"
+#include "TumoSpriteGate.h"
 #include "TumoSpriteInteractionComponent.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowManager.h"
-#include "engine/input/InputEventArgs.h"
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/GameState.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/PlayerActionComponent.h"
 
-#include <OgreException.h>
-#include <OgreResourceGroupManager.h>
-#include <OgreTexture.h>
-#include <OgreTextureManager.h>
+#include <optional>
 
 namespace Tumo
 {
@@ -42,7 +37,6 @@ constexpr float HiddenAlpha = 0.001f;
 constexpr int SpriteDrawingLayer = 49;
 /// The one layer that a level starts with hidden: the map, which the player opens.
 const Koro::ObjectName HiddenAtStart("layer_map_1");
-const Koro::ObjectName PlayState("Main");
 
 /// Sprites and layers hear the mouse before the heads-up display and the menus.
 constexpr unsigned int MousePriority = 100;
@@ -88,16 +82,6 @@ Koro::Property* const LaidOutProperties[] = {
     &SpriteLayerComponent::SpritePositionProperty, &SpriteLayerComponent::SpritePositionAsVector4Property,
     &SpriteLayerComponent::SpritePivotProperty,    &SpriteLayerComponent::SpritePivotAsVector4Property,
 };
-
-/// Where the pointer is. A mouse move carries its position; the cursor hears of it only after the move's
-/// listeners, so it is asked only by callers that pass no position.
-Koro::USize pointerPosition(const Koro::EventArgs& args)
-{
-    if (const auto* mouse = dynamic_cast<const Koro::MouseEventArgs*>(&args))
-        return mouse->getPosition();
-    const Koro::Cursor* cursor = Koro::Cursor::getInstancePtr();
-    return cursor ? cursor->getPosition() : Koro::USize();
-}
 
 void layOutScreen()
 {
@@ -151,17 +135,21 @@ Koro::GenericAnimableProperty<SpriteLayerComponent, int>
     SpriteLayerComponent::LayerZValueProperty("LayerZValue", &SpriteLayerComponent::setLayerZValue,
                                               &SpriteLayerComponent::getLayerZValue, PropertyGroup, "Spinbox",
                                               ZValueMinimum, ZValueMaximum, ReadWrite);
-Koro::GenericAnimableProperty<SpriteLayerComponent, Ogre::Vector4>
+Koro::GenericAnimablePropertyConstRef<SpriteLayerComponent, Ogre::Vector4>
     SpriteLayerComponent::SpritePositionAsVector4Property("SpritePositionAsVector4",
                                                           &SpriteLayerComponent::setSpritePositionAsVector4,
                                                           &SpriteLayerComponent::getSpritePositionAsVector4,
                                                           PropertyGroup, "Vector4Editor", 0.0f, 0.0f, ReadWrite);
-Koro::GenericAnimableProperty<SpriteLayerComponent, Ogre::Vector4> SpriteLayerComponent::SpriteSizeAsVector4Property(
-    "SpriteSizeAsVector4", &SpriteLayerComponent::setSpriteSizeAsVector4, &SpriteLayerComponent::getSpriteSizeAsVector4,
-    PropertyGroup, "Vector4Editor", 0.0f, 0.0f, ReadWrite);
-Koro::GenericAnimableProperty<SpriteLayerComponent, Ogre::Vector4> SpriteLayerComponent::SpritePivotAsVector4Property(
-    "SpritePivotAsVector4", &SpriteLayerComponent::setSpritePivotAsVector4,
-    &SpriteLayerComponent::getSpritePivotAsVector4, PropertyGroup, "Vector4Editor", 0.0f, 0.0f, ReadWrite);
+Koro::GenericAnimablePropertyConstRef<SpriteLayerComponent, Ogre::Vector4>
+    SpriteLayerComponent::SpriteSizeAsVector4Property("SpriteSizeAsVector4",
+                                                      &SpriteLayerComponent::setSpriteSizeAsVector4,
+                                                      &SpriteLayerComponent::getSpriteSizeAsVector4, PropertyGroup,
+                                                      "Vector4Editor", 0.0f, 0.0f, ReadWrite);
+Koro::GenericAnimablePropertyConstRef<SpriteLayerComponent, Ogre::Vector4>
+    SpriteLayerComponent::SpritePivotAsVector4Property("SpritePivotAsVector4",
+                                                       &SpriteLayerComponent::setSpritePivotAsVector4,
+                                                       &SpriteLayerComponent::getSpritePivotAsVector4, PropertyGroup,
+                                                       "Vector4Editor", 0.0f, 0.0f, ReadWrite);
 
 const Koro::ObjectName SpriteLayerComponent::EventResizeToNativeTextureSize("EventResizeToNativeTextureSize");
 
@@ -192,7 +180,7 @@ void SpriteLayerComponent::initialize()
 {
     Koro::GameObject* owner = getGameObject();
     owner->setSaveGameBehaviour(Koro::SaveGameBehaviour::KeepState);
-    fetchInteractionComponents();
+    refreshInteractionComponents(owner, m_interactionComponent, m_playerActionComponent);
 
     Koro::GUIWindowManager* windows = Koro::GUIWindowManager::getInstancePtr();
     if (!m_window && windows)
@@ -393,68 +381,51 @@ void SpriteLayerComponent::setLayerZValue(int value)
     updateLayerOrder();
 }
 
-void SpriteLayerComponent::setSpritePositionAsVector4(Ogre::Vector4 position)
+void SpriteLayerComponent::setSpritePositionAsVector4(const Ogre::Vector4& position)
 {
     setSpritePosition(Koro::UVector2::fromVector4(position));
 }
 
-void SpriteLayerComponent::setSpriteSizeAsVector4(Ogre::Vector4 size)
+const Ogre::Vector4& SpriteLayerComponent::getSpritePositionAsVector4() const
+{
+    static Ogre::Vector4 view;
+    view = m_spritePosition.asVector4();
+    return view;
+}
+
+void SpriteLayerComponent::setSpriteSizeAsVector4(const Ogre::Vector4& size)
 {
     setSpriteSize(Koro::UVector2::fromVector4(size));
 }
 
-void SpriteLayerComponent::setSpritePivotAsVector4(Ogre::Vector4 pivot)
+const Ogre::Vector4& SpriteLayerComponent::getSpriteSizeAsVector4() const
+{
+    static Ogre::Vector4 view;
+    view = m_spriteSize.asVector4();
+    return view;
+}
+
+void SpriteLayerComponent::setSpritePivotAsVector4(const Ogre::Vector4& pivot)
 {
     setSpritePivot(Koro::UVector2::fromVector4(pivot));
 }
 
+const Ogre::Vector4& SpriteLayerComponent::getSpritePivotAsVector4() const
+{
+    static Ogre::Vector4 view;
+    view = m_spritePivot.asVector4();
+    return view;
+}
+
 void SpriteLayerComponent::resizeToNativeTextureSize()
 {
-    Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr();
-    if (m_spriteImageFile.empty() || !textures ||
-        !textures->resourceExists(m_spriteImageFile, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
-        return;
-    const Ogre::TexturePtr texture =
-        textures->getByName(m_spriteImageFile, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
-    if (!texture)
-        return;
-    try
-    {
-        texture->load();
-    }
-    catch (const Ogre::Exception& e)
-    {
-        KORO_LOG_ERROR("Cannot load the layer picture '" + m_spriteImageFile + "': " + e.getDescription());
-        return;
-    }
-    setSpriteSize(
-        {{0.0f, static_cast<float>(texture->getSrcWidth())}, {0.0f, static_cast<float>(texture->getSrcHeight())}});
+    if (const std::optional<Koro::UVector2> size = pictureFileSize(m_spriteImageFile))
+        setSpriteSize(*size);
 }
 
 bool SpriteLayerComponent::canInteract()
 {
-    const Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr();
-    if (!states || states->getTopGameStateName() != PlayState)
-        return false;
-    fetchInteractionComponents();
-    const Koro::InteractionComponent* interaction = m_interactionComponent.get();
-    const Koro::PlayerActionComponent* actions = m_playerActionComponent.get();
-    if (!interaction || !actions)
-        return true;
-    return (interaction->getInteractionFlags() & actions->getActionFlags()) != 0;
-}
-
-void SpriteLayerComponent::fetchInteractionComponents()
-{
-    const Koro::GameObject* owner = getGameObject();
-    if (m_interactionComponent.isNull() && owner)
-        m_interactionComponent = owner->getComponent<Koro::InteractionComponent>(false);
-    if (m_playerActionComponent.isNull())
-    {
-        const Koro::Application* application = Koro::Application::getInstancePtr();
-        if (const Koro::GameObject* player = application ? application->getPlayer() : nullptr)
-            m_playerActionComponent = player->getComponent<Koro::PlayerActionComponent>(false);
-    }
+    return playerMayAct(getGameObject(), m_interactionComponent, m_playerActionComponent);
 }
 
 bool SpriteLayerComponent::passOn(const Koro::ObjectName& event, const Koro::EventArgs& args)
@@ -487,14 +458,15 @@ bool SpriteLayerComponent::onMouseLeaves(const Koro::EventArgs& args)
     return passOn(Koro::GUIWindow::EventMouseLeaves, args);
 }
 
-bool SpriteLayerComponent::onMouseMoved(const Koro::EventArgs& args)
+bool SpriteLayerComponent::onMouseMoved(const Koro::EventArgs&)
 {
     const Koro::Application* application = Koro::Application::getInstancePtr();
-    if (!m_window || !application)
+    const Koro::Cursor* cursor = Koro::Cursor::getInstancePtr();
+    if (!m_window || !application || !cursor)
         return false;
     const MaskRect drawn =
         AlphaMask::drawnRect(m_spritePosition, m_spriteSize, m_window->getPivot(), application->getWindowSize());
-    const Koro::USize pointer = pointerPosition(args);
+    const Koro::USize& pointer = cursor->getPosition();
     m_window->setEnabled(m_spriteEnabled && m_alphaMask.hitTest(drawn, pointer.x.pixels, pointer.y.pixels));
     return false;
 }
@@ -505,16 +477,18 @@ void SpriteLayerComponent::refreshHover()
     onMouseMoved(Koro::EventArgs(nullptr));
 }
 
+// The layer only follows what happens to its owner: the level's scripts and the owner's other components must
+// hear it too, so none of these handlers claims the event.
 bool SpriteLayerComponent::onOwnerActivated(const Koro::EventArgs&)
 {
     setSpriteVisible(m_spriteVisible);
-    return true;
+    return false;
 }
 
 bool SpriteLayerComponent::onOwnerDeactivated(const Koro::EventArgs&)
 {
     setSpriteVisible(m_spriteVisible);
-    return true;
+    return false;
 }
 
 bool SpriteLayerComponent::onChildAdded(const Koro::EventArgs& args)
@@ -522,7 +496,7 @@ bool SpriteLayerComponent::onChildAdded(const Koro::EventArgs& args)
     const Koro::GameObject* child = Koro::GameObjectEventArgs::toSelfType(args).getGameObject();
     if (child && child->hasComponent(SpriteInteractionComponent::getComponentTypeID()))
         updateLayerOrder();
-    return true;
+    return false;
 }
 
 bool SpriteLayerComponent::onResizeToNativeTextureSize(const Koro::EventArgs&)

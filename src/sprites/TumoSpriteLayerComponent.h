@@ -59,9 +59,9 @@ public:
     static Koro::GenericPropertyConstRef<SpriteLayerComponent, Ogre::ColourValue> DebugBackgroundColorProperty;
     static Koro::GenericAnimableProperty<SpriteLayerComponent, int> LayerZValueProperty;
     /// Views of position, size and pivot as (x relative, x pixels, y relative, y pixels), for animation.
-    static Koro::GenericAnimableProperty<SpriteLayerComponent, Ogre::Vector4> SpritePositionAsVector4Property;
-    static Koro::GenericAnimableProperty<SpriteLayerComponent, Ogre::Vector4> SpriteSizeAsVector4Property;
-    static Koro::GenericAnimableProperty<SpriteLayerComponent, Ogre::Vector4> SpritePivotAsVector4Property;
+    static Koro::GenericAnimablePropertyConstRef<SpriteLayerComponent, Ogre::Vector4> SpritePositionAsVector4Property;
+    static Koro::GenericAnimablePropertyConstRef<SpriteLayerComponent, Ogre::Vector4> SpriteSizeAsVector4Property;
+    static Koro::GenericAnimablePropertyConstRef<SpriteLayerComponent, Ogre::Vector4> SpritePivotAsVector4Property;
 
     /// Fired by scripts on the component to give the layer its image's own size.
     static const Koro::ObjectName EventResizeToNativeTextureSize;
@@ -117,12 +117,13 @@ public:
     int getLayerZValue() const { return m_layerZValue; }
     /// Restacks the main level's layers on every call, whether or not the value changed.
     void setLayerZValue(int value);
-    Ogre::Vector4 getSpritePositionAsVector4() const { return m_spritePosition.asVector4(); }
-    void setSpritePositionAsVector4(Ogre::Vector4 position);
-    Ogre::Vector4 getSpriteSizeAsVector4() const { return m_spriteSize.asVector4(); }
-    void setSpriteSizeAsVector4(Ogre::Vector4 size);
-    Ogre::Vector4 getSpritePivotAsVector4() const { return m_spritePivot.asVector4(); }
-    void setSpritePivotAsVector4(Ogre::Vector4 pivot);
+    /// (x relative, x pixels, y relative, y pixels); each view is one object refilled at every call.
+    const Ogre::Vector4& getSpritePositionAsVector4() const;
+    void setSpritePositionAsVector4(const Ogre::Vector4& position);
+    const Ogre::Vector4& getSpriteSizeAsVector4() const;
+    void setSpriteSizeAsVector4(const Ogre::Vector4& size);
+    const Ogre::Vector4& getSpritePivotAsVector4() const;
+    void setSpritePivotAsVector4(const Ogre::Vector4& pivot);
 
     /// SpriteSize becomes the pixel size of the image file; without a known texture nothing changes.
     void resizeToNativeTextureSize();
@@ -147,8 +148,6 @@ public:
     bool onResizeToNativeTextureSize(const Koro::EventArgs& args);
 
 private:
-    /// Looks the owner's interaction component and the player's action component up again while they are missing.
-    void fetchInteractionComponents();
     /// Fires the element's mouse event again on the component, under the same name.
     bool passOn(const Koro::ObjectName& event, const Koro::EventArgs& args);
     /// The hover test at the cursor's place, for changes that come without a mouse move.

@@ -157,17 +157,17 @@ TEST_F(AlphaMaskOnScreen, HitsAreWhereTheGuiDrawsOpaqueTexelsInAWideWindow)
     // An uneven pattern, drawn stretched unevenly and placed by a pivot, so that a mirrored, shifted or
     // pivot-blind test shows.
     const char* const rows[] = {
-        "X..XX.X.",
-        "XX....XX",
-        ".X.XX...",
-        "...X.XXX",
+        "#..##.#.",
+        "##....##",
+        ".#.##...",
+        "...#.###",
     };
     constexpr unsigned int Columns = 8;
     constexpr unsigned int Rows = std::size(rows);
     PixelBuffer picture = clearPicture(Columns, Rows);
     for (unsigned int y = 0; y < Rows; ++y)
         for (unsigned int x = 0; x < Columns; ++x)
-            picture.at(x, y)[3] = rows[y][x] == 'X' ? Opaque : Transparent;
+            picture.at(x, y)[3] = rows[y][x] == '#' ? Opaque : Transparent;
 
     const UVector2 position({0.25f, 10.0f}, {0.2f, -5.0f});
     const UVector2 size({0.5f, 0.0f}, {0.0f, 150.0f});
@@ -231,6 +231,7 @@ TEST(AlphaMaskPixels, RowsFollowThePitchAndOtherFormatsAreReportedAndReadSafely)
         {"packed rows", MaskOwner::SpriteInteraction, Ogre::PF_A8R8G8B8, Width, false, fromAlpha},
         {"rows with opaque padding", MaskOwner::SpriteInteraction, Ogre::PF_A8R8G8B8, Width + 2, false, fromAlpha},
         {"alpha in another place", MaskOwner::SpriteInteraction, Ogre::PF_R8G8B8A8, Width + 1, true, fromAlpha},
+        {"two bytes with alpha", MaskOwner::SpriteInteraction, Ogre::PF_BYTE_LA, Width, true, fromAlpha},
         {"three bytes, no alpha", MaskOwner::SpriteInteraction, Ogre::PF_R8G8B8, Width, true, allOpaque},
         {"one byte, no alpha", MaskOwner::SpriteLayer, Ogre::PF_L8, Width, true, allOpaque},
     };

@@ -21,6 +21,7 @@
 #include "engine/input/InputEventArgs.h"
 #include "engine/runtime/GameState.h"
 #include "engine/scene/InteractionComponent.h"
+#include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
 #include "engine/scene/PlayerActionComponent.h"
 
@@ -376,6 +377,37 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
     EXPECT_TRUE(debugLog.logged(Koro::LogLevel::Error, "No interaction component available."));
 }
 
+TEST_F(SpriteTest, ASpriteFreedByAListenerOfItsClickEndsTheRoadThere)
+{
+    bootInto("dock", clickLevel());
+    Journal journal;
+    for (const char* name : {"crate", "gull"})
+        journal.listen(object(name));
+    // Runs before the journal's listener and lets the click go on, as a script that removes what was found does.
+    struct Finder
+    {
+        bool find(const Koro::EventArgs&)
+        {
+            Koro::Object::destroy(&object("crate"));
+            return false;
+        }
+    } finder;
+    const auto connection = Koro::connectHandler(spriteOf("crate"), SpriteInteractionComponent::EventMouseClickLeft,
+                                                 &finder, &Finder::find, 1);
+
+    testing_support::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
+    clickAt(CrateX + OpaqueDX, CrateY + MiddleDY);
+    EXPECT_EQ(journal.take(), std::vector<std::string>{"crate:EventMouseClickLeft"});
+    EXPECT_FALSE(debugLog.logged(Koro::LogLevel::Error, "No interaction component available."))
+        << "the road went on with a sprite that is gone";
+    EXPECT_EQ(Koro::LevelManager::getInstance().getGameObjectByName(ObjectName("crate")), nullptr);
+    EXPECT_EQ(game().element("crate"), nullptr);
+
+    journal.answers["EventMouseClickLeft"] = true;
+    clickAt(GullX + OpaqueDX, CrateY + MiddleDY);
+    EXPECT_EQ(journal.take(), std::vector<std::string>{"gull:EventMouseClickLeft"});
+}
+
 TEST_F(SpriteTest, OnTheMapAClickGoesFromTheAliasStraightToThePlayersAction)
 {
     bootInto("map", clickLevel());
@@ -428,6 +460,59 @@ TEST_F(SpriteTest, AKeptLevelKeepsTheSpritesScriptAliases)
     ASSERT_TRUE(levels.setMainLevelName(ObjectName("dock")));
     EXPECT_EQ(spriteOf("crate").getScriptMouseClickLeft(), ObjectName(AliasName)) << "from the level file";
     EXPECT_EQ(spriteOf("crate").getScriptMouseEnter(), ObjectName("onCrateEntered")) << "set while playing";
+}
+
+TEST_F(SpriteTest, TheSampleDockShowsItsPicturesAndHidesPartsOfThingsBehindItsLayers)
+{
+    Koro::Testing::GameOptions options;
+    options.settings = {{"game_mode", "None"}, {"starting_level", "dock"}};
+    options.windowSize = ReferenceWindow;
+    boot(options);
+    game().advance(0.1f);
+
+    EXPECT_FALSE(game().logContains("ERROR")) << game().logText();
+    Koro::Level& dock = *Koro::LevelManager::getInstance().getMainLevel();
+    const auto sprites = dock.getComponents(SpriteInteractionComponent::TypeID);
+    EXPECT_GE(sprites.size(), 12u);
+    for (const refs::WeakPtr<Koro::Component>& component : sprites)
+    {
+        const auto* sprite = dynamic_cast<const SpriteInteractionComponent*>(component.get());
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_NE(sprite->getNativeTextureSize(), UVector2({0.0f, 32.0f}, {0.0f, 32.0f}))
+            << sprite->getSpriteImageFile();
+    }
+
+    // The fish basket stands behind the barrel on the left: a click on the barrel does not reach it.
+    Journal journal;
+    journal.listen(object("fish_basket"));
+    journal.answers["EventMouseClickLeft"] = true;
+    clickAt(120, 900);
+    EXPECT_TRUE(journal.take().empty());
+    clickAt(185, 900);
+    EXPECT_EQ(journal.take(), std::vector<std::string>{"fish_basket:EventMouseClickLeft"});
+}
+
+TEST_F(SpriteTest, TheElementIsPlacedByTheLayoutValuesAndSizedByItsPicture)
+{
+    // 1280 x 720: the reference area is scaled by 0.75 and centred 160 pixels from the left.
+    bootInto("dock", sprite("crate", "half.png", "0.5", "0.25"), {1280, 720});
+    SpriteInteractionComponent& crate = spriteOf("crate");
+    const Koro::GUIWindow& element = *crate.getWindow();
+
+    // Only the relative parts of the position count, mapped into the centred area.
+    crate.setSpritePosition(UVector2({0.5f, 100.0f}, {0.25f, 200.0f}));
+    EXPECT_EQ(element.getPosition(), UVector2({0.375f, 160.0f}, {0.25f, 0.0f}));
+    // The stored size is kept but never shapes the element: the picture's 64 pixels times the scales do.
+    const UVector2 stored({0.3f, 5.0f}, {0.0f, 7.0f});
+    crate.setSpriteSize(stored);
+    EXPECT_EQ(crate.getSpriteSize(), stored);
+    EXPECT_EQ(element.getSize(), UVector2({0.0f, 48.0f}, {0.0f, 48.0f}));
+    crate.setSpriteScaleFactor(2.0f);
+    EXPECT_EQ(element.getSize(), UVector2({0.0f, 96.0f}, {0.0f, 96.0f}));
+
+    // The centre moves against the pivot's relative parts only, taken of the pixel size.
+    crate.setSpritePivot(UVector2({0.5f, 30.0f}, {1.0f, 30.0f}));
+    EXPECT_EQ(crate.getSpriteCenter(), UVector2({0.375f, 160.0f}, {0.25f, -48.0f}));
 }
 
 TEST(SpriteWithoutWindow, TheCentreIsWhereTheSpriteWouldBeDrawn)

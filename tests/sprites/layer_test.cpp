@@ -407,6 +407,27 @@ TEST_F(LayerTest, ALayerShowsOnlyWhileVisibleOpaqueEnoughAndItsOwnerActive)
         step.change();
         EXPECT_EQ(wall->isVisible(), step.shown) << step.what;
     }
+    // The layer follows its owner without claiming the owner's events: listeners after it still hear them.
+    struct Listener
+    {
+        int heard = 0;
+        bool hear(const Koro::EventArgs&)
+        {
+            ++heard;
+            return false;
+        }
+    } listener;
+    GameObject& owner = object("wall");
+    std::vector<refs::Ptr<Koro::Object::Connection>> connections;
+    for (const Koro::ObjectName* event :
+         {&GameObject::EventDeactivated, &GameObject::EventActivated, &GameObject::EventChildAdded})
+        connections.push_back(Koro::connectHandler(owner, *event, &listener, &Listener::hear));
+    owner.setActive(false);
+    owner.setActive(true);
+    owner.addChild(Koro::LevelManager::getInstance().getMainLevel()->create(
+        Koro::ObjectName("pebble"), Koro::GameObjectManager::GameObjectTypeName));
+    EXPECT_EQ(listener.heard, 3);
+
     // The debug background's alpha follows the layer's.
     layer.setDebugBackgroundColor(Ogre::ColourValue(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_EQ(layer.getDebugBackgroundColor(), Ogre::ColourValue(0.0f, 0.0f, 1.0f, 0.002f));
@@ -415,8 +436,8 @@ TEST_F(LayerTest, ALayerShowsOnlyWhileVisibleOpaqueEnoughAndItsOwnerActive)
 
 TEST_F(LayerTest, ALayerKeepsItsStateAcrossALevelChange)
 {
-    bootDock(layer("wall", "wall.png", 4) + layer("floor", "wall.png", 2), {{"wall.png", plain(50, 50, Red)}},
-             {640, 480});
+    bootDock(layer("wall", "wall.png", 4) + layer("floor", "wall.png", 2) + layer("frame", "", 1),
+             {{"wall.png", plain(50, 50, Red)}}, {640, 480});
     layerOf("wall").setLayerZValue(7);
     layerOf("wall").setSpriteVisible(false);
     layerOf("wall").setSpriteEnabled(false);
@@ -432,6 +453,9 @@ TEST_F(LayerTest, ALayerKeepsItsStateAcrossALevelChange)
     EXPECT_FALSE(layerOf("wall").getSpriteEnabled());
     ASSERT_NE(game().element("wall"), nullptr);
     EXPECT_FALSE(game().element("wall")->isVisible());
+    // Every layout scales a picture's size; a layer without one keeps its own through all of them.
+    EXPECT_EQ(layerOf("floor").getSpriteSize(), UVector2({0.0f, 25.0f}, {0.0f, 25.0f}));
+    EXPECT_EQ(layerOf("frame").getSpriteSize(), UVector2({0.0f, 100.0f}, {0.0f, 100.0f}));
 }
 
 } // namespace

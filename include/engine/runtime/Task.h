@@ -108,8 +108,8 @@ public:
     /// A task already stored under the name leaves first, and is destroyed when the manager owns it.
     void add(const ObjectName& name, Task* task) override;
 
-    /// Runs frames until `stopUpdatingTasks`. A stop asked for before the loop starts (the window closed during
-    /// start-up) makes it return at once.
+    /// Runs frames until `stopUpdatingTasks`, at most 120 a second unless a fixed step is set. A stop asked for
+    /// before the loop starts (the window closed during start-up) makes it return at once.
     void startUpdatingTasks();
     void stopUpdatingTasks() { m_stopRequested = true; }
     bool isUpdatingTasks() const { return m_looping; }
