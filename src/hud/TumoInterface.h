@@ -122,7 +122,8 @@ public:
 
     // Inventory bar and pick-up effect
     void updateInventoryDisplay(float scale);
-    Koro::ObjectName getCursorItemName() const { return cursorItemName; }
+    /// The field itself: scripts read the held item through it, and the name-taking operations copy their argument.
+    const Koro::ObjectName& getCursorItemName() const { return cursorItemName; }
     void setCursorItemName(Koro::ObjectName name);
     bool onInventorySlotEnter(const Koro::EventArgs& args);
     bool onInventorySlotLeave(const Koro::EventArgs& args);

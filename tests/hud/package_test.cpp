@@ -10,6 +10,7 @@
 #include <lualib.h>
 #include <tolua++.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ TEST_F(PackageTest, CountsDefaultToOneAndAreTruncatedTowardZero)
         {"Interface:addTextIconEntry(ObjectName('cup'))", 1},
         {"Interface:addTextIconEntry(ObjectName('cup'), 2.9)", 2},
         {"Interface:addTextIconEntry(ObjectName('cup'), -1.7)", -1},
+        {"Interface:addTextIconEntry(ObjectName('cup'), 1e20)", std::numeric_limits<int>::max()},
+        {"Interface:addTextIconEntry(ObjectName('cup'), -1e20)", std::numeric_limits<int>::min()},
+        {"Interface:addTextIconEntry(ObjectName('cup'), 0/0)", 0},
     };
     for (const Case& test : cases)
     {
@@ -118,6 +122,7 @@ TEST_F(PackageTest, DisplayFunctionsReachTheDisplay)
 {
     expectTrue("Interface:setHintCount(3.7) Interface:changeHintCount(-1)\n"
                "ok = Interface:getHintCount() == 2");
+    expectTrue("Interface:setHintCount(1e20) ok = Interface:getHintCount() == 2147483647");
     expectTrue("Interface:setMapEnabled(false) Interface:setHintsEnabled(false)\n"
                "ok = not Interface:getMapEnabled() and not Interface:getHintsEnabled()");
     ASSERT_EQ(run("Interface:setTimerValue(90.5) Interface:changeTimerValue(-0.5) Interface:setTimerTicking(true)"),
@@ -144,6 +149,11 @@ TEST_F(PackageTest, TheCursorItemCanBePassedBackToTheDisplay)
         "Interface:removeInventoryItem(Interface:getCursorItemName())\n"
         "ok = not Interface:hasInventoryItem(ObjectName('key')) and Interface:hasInventoryItem(ObjectName('rope'))");
     expectTrue("Interface:clearInventory() ok = not Interface:hasInventoryItem(ObjectName('rope'))");
+    // Scripts read the display's own field, so a name kept from earlier follows the held item.
+    expectTrue("Interface:addInventoryItem(ObjectName('lamp'))\n"
+               "local held = Interface:getCursorItemName()\n"
+               "Interface:setCursorItemName(ObjectName('lamp'))\n"
+               "ok = held:toString() == 'lamp'");
 }
 
 TEST_F(PackageTest, AFullInventoryIsAScriptErrorAndTheScriptsGoOn)

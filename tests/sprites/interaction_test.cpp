@@ -482,14 +482,15 @@ TEST_F(SpriteTest, TheSampleDockShowsItsPicturesAndHidesPartsOfThingsBehindItsLa
             << sprite->getSpriteImageFile();
     }
 
-    // The fish basket stands behind the barrel on the left: a click on the barrel does not reach it.
+    // The anchor leans behind a mooring post: a click on the post over the anchor's right fluke does not reach it,
+    // one on its shaft beside the post does.
     Journal journal;
-    journal.listen(object("fish_basket"));
+    journal.listen(object("anchor"));
     journal.answers["EventMouseClickLeft"] = true;
-    clickAt(120, 900);
+    clickAt(887, 637);
     EXPECT_TRUE(journal.take().empty());
-    clickAt(185, 900);
-    EXPECT_EQ(journal.take(), std::vector<std::string>{"fish_basket:EventMouseClickLeft"});
+    clickAt(843, 640);
+    EXPECT_EQ(journal.take(), std::vector<std::string>{"anchor:EventMouseClickLeft"});
 }
 
 TEST_F(SpriteTest, TheElementIsPlacedByTheLayoutValuesAndSizedByItsPicture)

@@ -1,0 +1,130 @@
+// Plays the sample's dock to its end with the mouse, as a player would: each object is clicked at the centre of
+// its picture, the key is taken from the bar and used on the shed door, and the last object ends the level.
+
+#include "hud/TumoInterface.h"
+#include "sprites/TumoSpriteInteractionComponent.h"
+#include "support/GameFixture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/runtime/Application.h"
+#include "engine/scene/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Koro::ObjectName;
+using Tumo::Interface;
+
+constexpr Koro::Rect2D WindowSize{1280, 960};
+constexpr float Step = 0.05f;
+constexpr float SettleSeconds = 0.5f;
+constexpr float CountdownSeconds = 300.0f;
+constexpr float PenaltySeconds = 10.0f;
+
+// The dock's objects in the order the list shows them; the lantern is found last, behind the shed door.
+const char* const SoughtObjects[] = {"anchor",      "bottle", "map_tube",  "ships_bell", "crate",   "crate_small",
+                                     "fish_basket", "oar",    "rope_coil", "spyglass",   "compass", "gull"};
+
+class DockPlayTest : public Koro::Testing::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        Koro::Testing::GameOptions options;
+        options.windowSize = WindowSize;
+        options.step = Step;
+        options.settings = {{"game_mode", "None"}, {"starting_level", "dock"}};
+        boot(options);
+        game().advance(SettleSeconds);
+        ASSERT_NE(Interface::getInstancePtr(), nullptr);
+    }
+
+    static Interface& hud() { return Interface::getInstance(); }
+
+    static Koro::GameObject* object(const char* name)
+    {
+        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
+    }
+
+    /// A left click on the centre of the object's picture, as the level places it in the window.
+    void clickObject(const char* name)
+    {
+        Koro::GameObject* found = object(name);
+        ASSERT_NE(found, nullptr) << name;
+        const refs::Ptr<Tumo::SpriteInteractionComponent> sprite =
+            found->getComponent<Tumo::SpriteInteractionComponent>(false);
+        ASSERT_TRUE(sprite.isValid()) << name;
+        const Koro::UVector2 centre = sprite->getSpriteCenter();
+        game().click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
+                     static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))));
+        game().advance(Step);
+    }
+
+    /// A left click on the centre of a display window, whose place may be part relative and part pixels.
+    void clickWindow(const Koro::GUIWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        const Koro::UVector2& at = window->getPosition();
+        const Koro::UVector2& size = window->getSize();
+        const Koro::UVector2& pivot = window->getPivot();
+        const auto width = static_cast<float>(WindowSize.width);
+        const auto height = static_cast<float>(WindowSize.height);
+        // The position places the pivot, a part of the size.
+        const float x = at.x.asAbsolute(width) + (0.5f - pivot.x.relative) * size.x.asAbsolute(width);
+        const float y = at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height);
+        game().click(static_cast<int>(x), static_cast<int>(y));
+        game().advance(Step);
+    }
+};
+
+TEST_F(DockPlayTest, ThePlayerFindsEverythingOpensTheShedAndReachesTheMap)
+{
+    EXPECT_TRUE(hud().hasTextIconEntry(ObjectName("crate")));
+    EXPECT_FALSE(hud().getMapEnabled());
+    EXPECT_FALSE(object("lantern")->isActive());
+    const int hints = hud().getHintCount();
+    EXPECT_GT(hints, 0);
+
+    // A hint points at the first line and costs one; a second at once waits for the cool-down.
+    clickWindow(hud().hintTextWindow);
+    EXPECT_EQ(hud().getHintCount(), hints - 1);
+    clickWindow(hud().hintTextWindow);
+    EXPECT_EQ(hud().getHintCount(), hints - 1);
+
+    // The locked door without the key is a wrong click: time off the countdown.
+    const float before = hud().timer;
+    clickObject("shed_door");
+    EXPECT_LT(hud().timer, before - PenaltySeconds / 2);
+    EXPECT_GT(hud().timer, CountdownSeconds - 2 * PenaltySeconds);
+
+    for (const char* name : SoughtObjects)
+    {
+        clickObject(name);
+        EXPECT_FALSE(object(name)->isActive()) << name;
+    }
+    EXPECT_FALSE(hud().hasTextIconEntry(ObjectName("crate")));
+
+    clickObject("key");
+    EXPECT_TRUE(hud().hasInventoryItem(ObjectName("key")));
+    EXPECT_FALSE(object("key")->isActive());
+    clickWindow(hud().inventoryImageWindows[0]);
+    EXPECT_EQ(hud().getCursorItemName(), ObjectName("key"));
+
+    clickObject("shed_door");
+    EXPECT_FALSE(hud().hasInventoryItem(ObjectName("key")));
+    EXPECT_TRUE(hud().getMapEnabled());
+    EXPECT_TRUE(object("lantern")->isActive());
+    EXPECT_TRUE(hud().hasTextIconEntry(ObjectName("lantern")));
+
+    clickObject("lantern");
+    game().advance(SettleSeconds);
+    EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("map"));
+    EXPECT_FALSE(game().logContains("ERROR"));
+    EXPECT_FALSE(game().logContains("Script error"));
+}
+
+} // namespace

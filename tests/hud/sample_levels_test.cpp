@@ -1,0 +1,128 @@
+// Plays the sample's wreck and chart table with the mouse: the wreck is dark under the search mask and its list
+// empties as things are found; on the table a quarter of the chart is taken, turned upright and laid in its place.
+
+#include "app/TumoApplicationModule.h"
+#include "hud/TumoInterface.h"
+#include "sprites/TumoSpriteInteractionComponent.h"
+#include "support/GameFixture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/runtime/Application.h"
+#include "engine/scene/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Koro::ObjectName;
+using Tumo::Interface;
+
+constexpr Koro::Rect2D WindowSize{1280, 960};
+constexpr float Step = 0.05f;
+constexpr float SettleSeconds = 0.5f;
+constexpr int QuarterTurns = 4;
+
+class SampleLevelsTest : public Koro::Testing::GameFixture
+{
+protected:
+    void start(const char* level)
+    {
+        Koro::Testing::GameOptions options;
+        options.windowSize = WindowSize;
+        options.step = Step;
+        options.settings = {{"game_mode", "None"}, {"starting_level", level}};
+        boot(options);
+        game().advance(SettleSeconds);
+        ASSERT_NE(Interface::getInstancePtr(), nullptr);
+    }
+
+    static Interface& hud() { return Interface::getInstance(); }
+
+    static Koro::GameObject* object(const char* name)
+    {
+        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
+    }
+
+    static refs::Ptr<Tumo::SpriteInteractionComponent> sprite(const char* name)
+    {
+        Koro::GameObject* found = object(name);
+        return found ? found->getComponent<Tumo::SpriteInteractionComponent>(false)
+                     : refs::Ptr<Tumo::SpriteInteractionComponent>();
+    }
+
+    static std::string picture(const char* name) { return sprite(name)->getSpriteImageFile(); }
+
+    static bool isTurned(const std::string& image)
+    {
+        return image.find("_90.") != std::string::npos || image.find("_180.") != std::string::npos ||
+               image.find("_270.") != std::string::npos;
+    }
+
+    /// A click on the centre of the object's picture, as the level places it in the window.
+    void clickObject(const char* name, unsigned int button = Koro::MouseEventArgs::Left)
+    {
+        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(name);
+        ASSERT_TRUE(found.isValid()) << name;
+        const Koro::UVector2 centre = found->getSpriteCenter();
+        game().click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
+                     static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))), button);
+        game().advance(Step);
+    }
+};
+
+TEST_F(SampleLevelsTest, TheWreckIsSearchedUnderTheMask)
+{
+    start("shipwreck");
+    const auto* module =
+        dynamic_cast<const Tumo::TumoApplicationModule*>(Koro::Application::getInstance().getApplicationModule());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->getSearchMaskEnabled());
+    EXPECT_TRUE(hud().hasTextIconEntry(ObjectName("hourglass")));
+
+    clickObject("hourglass");
+    EXPECT_FALSE(object("hourglass")->isActive());
+    EXPECT_FALSE(hud().hasTextIconEntry(ObjectName("hourglass")));
+    EXPECT_TRUE(hud().hasTextIconEntry(ObjectName("sextant")));
+
+    // The mask belongs to the wreck alone.
+    ASSERT_TRUE(Koro::LevelManager::getInstance().setMainLevelName(ObjectName("chart_puzzle")));
+    game().advance(SettleSeconds);
+    EXPECT_FALSE(module->getSearchMaskEnabled());
+    EXPECT_FALSE(game().logContains("ERROR"));
+    EXPECT_FALSE(game().logContains("Script error"));
+}
+
+TEST_F(SampleLevelsTest, AQuarterOfTheChartIsTurnedUprightAndLaidInItsPlace)
+{
+    start("chart_puzzle");
+    const char* const piece = "item_jigsaw_chart_nw";
+    const char* const place = "jigsaw_slot_chart_nw";
+    const char* const otherPlace = "jigsaw_slot_chart_se";
+
+    clickObject(piece);
+    EXPECT_EQ(hud().getCursorItemName(), ObjectName(piece));
+
+    // The right button turns the held piece; a turned piece, or a piece on the wrong place, stays in the hand.
+    for (int turn = 0; turn < QuarterTurns && isTurned(picture(piece)); ++turn)
+    {
+        clickObject(place);
+        EXPECT_TRUE(object(piece)->isActive());
+        const std::string before = picture(piece);
+        clickObject(place, Koro::MouseEventArgs::Right);
+        EXPECT_NE(picture(piece), before);
+    }
+    ASSERT_EQ(picture(piece), "chart_piece_nw.png");
+    clickObject(otherPlace);
+    EXPECT_TRUE(object(piece)->isActive());
+
+    clickObject(place);
+    EXPECT_FALSE(object(piece)->isActive());
+    EXPECT_EQ(picture(place), "chart_piece_nw.png");
+    EXPECT_FALSE(hud().getCursorItemName().isValid());
+    EXPECT_FALSE(game().logContains("ERROR"));
+    EXPECT_FALSE(game().logContains("Script error"));
+}
+
+} // namespace
