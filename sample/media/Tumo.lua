@@ -144,6 +144,7 @@ end
 
 Shipwreck = {
     sought = { "doubloon", "hourglass", "sextant", "skull", "teapot", "candle", "boot", "starfish" },
+    countdownSeconds = 600,
     messageSeconds = 4,
     listed = false,
 }
@@ -152,8 +153,9 @@ function Shipwreck.start()
     -- The game keeps the mask's state per level: turned on here, it goes off when the player leaves the wreck.
     TumoApp:setSearchMaskEnabled(true)
     Interface:setVisible(true)
-    Interface:setTimerVisible(false)
-    Interface:setTimerTicking(false)
+    -- The display shows its timer again at every layout, so the untimed levels count down a generous while.
+    Interface:setTimerValue(Shipwreck.countdownSeconds)
+    Interface:setTimerTicking(true)
     Interface:setMapEnabled(true)
     -- The list is made once: what was found stays found when the player comes back.
     if not Shipwreck.listed then
@@ -192,6 +194,7 @@ end
 -- a piece shows how it is turned only by its picture's name, which ends in "_90", "_180" or "_270" when turned.
 Chart = {
     quarters = { "nw", "ne", "sw", "se" },
+    countdownSeconds = 600,
     messageSeconds = 4,
     placed = {},
 }
@@ -211,8 +214,8 @@ end
 
 function Chart.start()
     Interface:setVisible(true)
-    Interface:setTimerVisible(false)
-    Interface:setTimerTicking(false)
+    Interface:setTimerValue(Chart.countdownSeconds)
+    Interface:setTimerTicking(true)
     Interface:setHintsEnabled(false)
     Interface:setMapEnabled(true)
 end
