@@ -27,6 +27,21 @@ template <class... V> Serializer& transferAll(Serializer& s, V&... values)
     return (s & ... & values);
 }
 
+/// Loads into a fresh container and takes it only once all of it was read, so that a damaged stream leaves the
+/// container empty rather than half filled; saves as the container's own operator does.
+template <class C> void transferWhole(Serializer& s, C& container)
+{
+    if (s.getMode() != Serializer::Load)
+    {
+        transferAll(s, container);
+        return;
+    }
+    C loaded;
+    container.clear();
+    transferAll(s, loaded);
+    container = std::move(loaded);
+}
+
 template <class A, class B> Serializer& operator&(Serializer& s, std::pair<A, B>& pair)
 {
     return transferAll(s, pair.first, pair.second);

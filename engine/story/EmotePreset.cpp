@@ -100,17 +100,8 @@ void EmotePresetManagerDesc::setToDefault()
 void EmotePresetManagerDesc::serialize(Serializer& serializer, unsigned int version)
 {
     ObjectDesc::serialize(serializer, version);
-    if (serializer.getMode() != Serializer::Load)
-    {
-        transferAll(serializer, m_presets);
-        return;
-    }
-    // Read aside: the game hands the description over whether reading succeeded or not, and a damaged stream must
-    // leave no half-read presets behind.
-    std::vector<EmotePresetDesc> presets;
-    m_presets.clear();
-    transferAll(serializer, presets);
-    m_presets = std::move(presets);
+    // The game hands the description over whether reading succeeded or not: no half-read presets.
+    transferWhole(serializer, m_presets);
 }
 
 unsigned int EmotePresetManagerDesc::getFileHeaderID() const

@@ -115,17 +115,8 @@ void QuestManagerDesc::setToDefault()
 void QuestManagerDesc::serialize(Serializer& serializer, unsigned int version)
 {
     ObjectDesc::serialize(serializer, version);
-    if (serializer.getMode() != Serializer::Load)
-    {
-        transferAll(serializer, m_quests);
-        return;
-    }
-    // Read aside: the game hands the description on whether reading succeeded or not, and a damaged stream must
-    // leave no half-read quests to be added.
-    std::vector<QuestDesc> quests;
-    m_quests.clear();
-    transferAll(serializer, quests);
-    m_quests = std::move(quests);
+    // The game hands the description on whether reading succeeded or not: no half-read quests to be added.
+    transferWhole(serializer, m_quests);
 }
 
 unsigned int QuestManagerDesc::getFileHeaderID() const
