@@ -46,6 +46,7 @@ void TumoApplicationModule::tickOneFrame(float seconds)
 bool TumoApplicationModule::shutdown()
 {
     closeMissingStringsLog();
+    deleteChoicePresenter();
     releaseGameCamera();
     try
     {
