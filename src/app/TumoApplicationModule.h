@@ -306,6 +306,8 @@ private:
     void deleteChoicePresenter();
     void createConversations();
     void loadConversationCameras();
+    /// At shut-down: hands the camera parents to the level that holds them, so that they go with it.
+    void releaseConversationCameras();
     void setSpeakerImage(Side side, const std::string& image, bool bubble);
     void fadeInSpeakerImage(Side side, float seconds);
     void fadeOutSpeakerImage(Side side, float seconds);

@@ -41,10 +41,13 @@ struct CameraSet
 {
     const char* name;
     void (Koro::ConversationManager::*hand)(Koro::GameObject*);
+    Koro::GameObject* (Koro::ConversationManager::*get)() const;
 };
 const CameraSet CameraSets[] = {
-    {"close_cameras", &Koro::ConversationManager::setCloseCameraParentObject},
-    {"wide_cameras", &Koro::ConversationManager::setWideCameraParentObject},
+    {"close_cameras", &Koro::ConversationManager::setCloseCameraParentObject,
+     &Koro::ConversationManager::getCloseCameraParentObject},
+    {"wide_cameras", &Koro::ConversationManager::setWideCameraParentObject,
+     &Koro::ConversationManager::getWideCameraParentObject},
 };
 const char* const BinSuffix = ".bin";
 const char* const DescriptionSuffix = ".description.xml";
@@ -90,6 +93,20 @@ void TumoApplicationModule::loadConversationCameras()
         cameras->setOwnedByManager(false);
         level->add(cameras->getName(), cameras);
         (Koro::ConversationManager::getInstance().*set.hand)(cameras);
+    }
+}
+
+void TumoApplicationModule::releaseConversationCameras()
+{
+    Koro::ConversationManager* manager = Koro::ConversationManager::getInstancePtr();
+    if (!manager)
+        return;
+    for (const CameraSet& set : CameraSets)
+    {
+        // Kept through level changes while the game runs, they go with the level that holds them at the end.
+        if (Koro::GameObject* cameras = (manager->*set.get)())
+            cameras->setOwnedByManager(true);
+        (manager->*set.hand)(nullptr);
     }
 }
 

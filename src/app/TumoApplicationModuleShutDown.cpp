@@ -48,6 +48,7 @@ bool TumoApplicationModule::shutdown()
     closeMissingStringsLog();
     deleteChoicePresenter();
     releaseGameCamera();
+    releaseConversationCameras();
     try
     {
         if (Ogre::SceneManager* scene = application->getSceneManager())
