@@ -7,6 +7,7 @@
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameFixture.h"
 
+#include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/input/KeyCodes.h"
@@ -325,6 +326,51 @@ TEST_F(ConversationTest, BubblesTakeTheirSideFromTheSpeakerOrTheScriptAndThought
         skipLine();
     }
     EXPECT_FALSE(running());
+}
+
+/// Counts the ends of a speaker's lines.
+struct LineEnds
+{
+    bool onTalkingFinished(const Koro::EventArgs&)
+    {
+        ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(ConversationTest, WithoutSubtitlesLinesPassUnseenAndEachSpeakerHearsItsLinesEnd)
+{
+    Koro::LevelManager& levels = Koro::LevelManager::getInstance();
+    LineEnds ann;
+    LineEnds ben;
+    const auto annConnection =
+        Koro::connectHandler(*levels.getGameObjectByName(ObjectName("ann")), Koro::TalkComponent::EventTalkingFinished,
+                             &ann, &LineEnds::onTalkingFinished);
+    const auto benConnection =
+        Koro::connectHandler(*levels.getGameObjectByName(ObjectName("ben")), Koro::TalkComponent::EventTalkingFinished,
+                             &ben, &LineEnds::onTalkingFinished);
+    Koro::TalkComponent::setSubtitlesEnabled(false);
+    ASSERT_TRUE(start("chat"));
+    game().advance(Step);
+    EXPECT_TRUE(spokenText() == nullptr || !spokenText()->isVisible());
+    EXPECT_EQ(presenter().getBubbleWindow(), nullptr);
+    // Each line still takes its reading time, which grows with its text.
+    const auto reading = [](const std::string& text)
+    {
+        return Koro::ConversationPresenter::MinimumReadingSeconds +
+               Koro::ConversationPresenter::ReadingSecondsPerByte * static_cast<float>(text.size());
+    };
+    game().advance(reading("Hello, Ben.") - 2 * Step);
+    EXPECT_EQ(ann.count, 0);
+    game().advance(2 * Step);
+    EXPECT_EQ(ann.count, 1);
+    EXPECT_EQ(ben.count, 0);
+    game().advance(reading("Hi, Ann.") + Step);
+    EXPECT_EQ(ben.count, 1);
+    // The choices are no subtitles: they are offered all the same.
+    EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
+    EXPECT_EQ(presenter().getBubbleWindow(), nullptr);
 }
 
 TEST_F(ConversationTest, ABlockShowsNineChoicesAtMostAndSaysSo)
