@@ -5,6 +5,7 @@
 #include "hud/TumoMultiChoicePresenter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/ResourceLoader.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowManager.h"
@@ -92,6 +93,14 @@ void TumoApplicationModule::loadConversationCameras()
         auto* cameras = new Koro::GameObject(desc);
         cameras->setOwnedByManager(false);
         level->add(cameras->getName(), cameras);
+        // The level refuses a name it holds already, and would then neither keep nor free the object.
+        if (!cameras->getName().isValid() || level->getByName(cameras->getName(), false) != cameras)
+        {
+            KORO_LOG_WARNING("The conversation cameras of '" + file + "' are not used: the main level has an " +
+                             "object named '" + cameras->getNameAsString() + "' already, or they have no name");
+            Koro::Object::destroy(cameras);
+            continue;
+        }
         (Koro::ConversationManager::getInstance().*set.hand)(cameras);
     }
 }

@@ -49,20 +49,27 @@ TEST_F(StoryStartUpTest, StartUpReadsTheStoryAndPlacesTheCamerasAndShutDownTakes
     write("b.conversation.xml", R"(<Conversation name="b"><Block name="b"/></Conversation>)");
     write("c.cutscene.xml", R"(<Cutscene name="c"/>)");
     write("close_cameras.description.xml", R"(<GameObject name="close_cams"/>)");
+    write("wide_cameras.description.xml", R"(<GameObject name="close_cams"/>)");
     start();
 
     EXPECT_NE(Koro::ConversationManager::getInstance().getByName(ObjectName("a")), nullptr);
     EXPECT_NE(Koro::ConversationManager::getInstance().getByName(ObjectName("b")), nullptr);
     EXPECT_TRUE(Koro::CutsceneManager::getInstance().has(ObjectName("c")));
     EXPECT_TRUE(game().logContains("2 conversation(s) read"));
+    // Asked to, the manager writes the binary form of each file beside it.
+    EXPECT_EQ(Koro::ConversationManager::getInstance().createAll(false, true), 2u);
+    Koro::ConversationDesc stored;
+    ASSERT_TRUE(stored.initFromBinFile((directory.path() / "media" / "b.conversation.bin").string()));
+    EXPECT_EQ(stored.getObjectName(), ObjectName("b"));
+    ASSERT_EQ(stored.getBlocks().size(), 1u);
 
-    // The close cameras are read and placed; a game without wide cameras has none, and says nothing about it.
+    // The close cameras are read and placed; the wide ones would take a name the level holds, and are left out.
     const Koro::GameObject* close = Koro::ConversationManager::getInstance().getCloseCameraParentObject();
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->getName(), ObjectName("close_cams"));
     EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevel()->getByName(ObjectName("close_cams"), false), close);
     EXPECT_EQ(Koro::ConversationManager::getInstance().getWideCameraParentObject(), nullptr);
-    EXPECT_FALSE(game().logContains("wide_cameras"));
+    EXPECT_TRUE(game().logContains("The conversation cameras of 'wide_cameras.description.xml' are not used"));
 
     Tumo::MultiChoicePresenter* presenter = Tumo::MultiChoicePresenter::getInstancePtr();
     ASSERT_NE(presenter, nullptr);
