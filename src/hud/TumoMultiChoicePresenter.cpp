@@ -13,7 +13,6 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/SceneComponents.h"
 
-#include <any>
 #include <iterator>
 
 namespace Tumo
