@@ -134,6 +134,11 @@ unsigned int CutsceneManager::createAll(bool fromBinaryFiles, bool storeBinaryFi
         CutsceneDesc desc;
         if (!(fromBinaryFiles ? desc.initFromBinFile(file) : desc.initFromXmlFile(file)))
             continue;
+        if (!desc.getObjectName().isValid())
+        {
+            KORO_LOG_ERROR("Ignoring the cutscene of '" + file + "': it has no name");
+            continue;
+        }
         if (!fromBinaryFiles && storeBinaryFiles)
             desc.storeAsBinFile(file.substr(0, file.size() - std::char_traits<char>::length(XmlSuffix)) + BinarySuffix);
         if (add(desc))

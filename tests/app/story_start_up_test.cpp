@@ -48,6 +48,7 @@ TEST_F(StoryStartUpTest, StartUpReadsTheStoryAndPlacesTheCamerasAndShutDownTakes
     write("a.conversation.xml", R"(<Conversation name="a"><Block name="b"/></Conversation>)");
     write("b.conversation.xml", R"(<Conversation name="b"><Block name="b"/></Conversation>)");
     write("c.cutscene.xml", R"(<Cutscene name="c"/>)");
+    write("nameless.conversation.xml", R"(<Conversation><Block name="b"/></Conversation>)");
     write("close_cameras.description.xml", R"(<GameObject name="close_cams"/>)");
     write("wide_cameras.description.xml", R"(<GameObject name="close_cams"/>)");
     start();
@@ -56,6 +57,7 @@ TEST_F(StoryStartUpTest, StartUpReadsTheStoryAndPlacesTheCamerasAndShutDownTakes
     EXPECT_NE(Koro::ConversationManager::getInstance().getByName(ObjectName("b")), nullptr);
     EXPECT_TRUE(Koro::CutsceneManager::getInstance().has(ObjectName("c")));
     EXPECT_TRUE(game().logContains("2 conversation(s) read"));
+    EXPECT_TRUE(game().logContains("nameless.conversation.xml': it has no name"));
     // Asked to, the manager writes the binary form of each file beside it.
     EXPECT_EQ(Koro::ConversationManager::getInstance().createAll(false, true), 2u);
     Koro::ConversationDesc stored;
