@@ -21,6 +21,8 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "engine/story/Conversation.h"
+#include "engine/story/Cutscene.h"
 #include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 #include "engine/story/StringTable.h"
@@ -270,6 +272,8 @@ void Application::createManagers()
     addManager(std::make_unique<StringMultiTable>());
     addManager(std::make_unique<QuestManager>());
     addManager(std::make_unique<EmotePresetManager>());
+    addManager(std::make_unique<ConversationManager>());
+    addManager(std::make_unique<CutsceneManager>());
     addManager(std::make_unique<AttachToBoneRegistry>());
     addManager(std::make_unique<MaterialReferenceManager>());
 

@@ -20,6 +20,10 @@ Dock = {
     wrongClickPenaltySeconds = 10,
     messageSeconds = 4,
     nextLevel = "map",
+    -- Abel at the shed window talks with the lamplighter; their pictures slide in from the sides meanwhile.
+    talk = "dock_talk",
+    talkerPictures = { left = "speaker_lamplighter.png", right = "speaker_dockhand.png" },
+    talkerSlideSeconds = 0.5,
     -- The display keeps each level's list and bar: a return to the dock goes on where the player left it.
     started = false,
 }
@@ -105,6 +109,28 @@ function Dock.onShedDoorClicked(args)
     setShown(Dock.lastObject, true)
     Interface:addTextIconEntry(N(Dock.lastObject))
     Interface:setMapEnabled(true)
+    return true
+end
+
+function Dock.onTalkFinished(args)
+    TumoApp:fadeOutLeftSpeakerImage(Dock.talkerSlideSeconds)
+    TumoApp:fadeOutRightSpeakerImage(Dock.talkerSlideSeconds)
+    return false
+end
+
+-- The dockhand speaks first, from the right.
+function Dock.onDockhandClicked(args)
+    local talks = Koro.ConversationManager:getInstancePtr()
+    if not Dock.talkFinishedConnection then
+        Dock.talkFinishedConnection = talks:connect("EventConversationFinished", Dock.onTalkFinished)
+    end
+    TumoApp:setLeftSpeakerImage(Dock.talkerPictures.left, false)
+    TumoApp:setRightSpeakerImage(Dock.talkerPictures.right)
+    TumoApp:fadeInLeftSpeakerImage(Dock.talkerSlideSeconds)
+    TumoApp:fadeInRightSpeakerImage(Dock.talkerSlideSeconds)
+    if not talks:start(Dock.talk) then
+        Dock.onTalkFinished(nil)
+    end
     return true
 end
 

@@ -122,9 +122,11 @@ TumoApplicationModule::resolveStartingLevel(const Koro::ObjectName& requested, c
 bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
 {
     setUpTalkTexts();
+    createChoicePresenter();
     setUpWorldGeometry();
     chooseStartingLevel(createLevels());
     initRegistries();
+    createConversations();
     connectLevelEvents();
     createPlayer();
     registerGameStateFactories();
@@ -144,6 +146,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     loadEmotePresets();
     connectStopWatch();
     openMenu();
+    loadConversationCameras();
     openScriptPackage();
     return true;
 }
