@@ -86,6 +86,9 @@ private:
     static bool completeRecord(SaveGameInfo& info);
 };
 
+/// An entry of the list of objects to find as a body holds it: `stringID`, `active`, `objectName`, `count`.
+Koro::Serializer& operator&(Koro::Serializer& s, TextIconEntry& entry);
+
 /// The lowest free "savegame_N.<suffix>" in the resource group "Save", so that the gap of a deleted save is filled
 /// first.
 std::string makeSaveGameFileName();

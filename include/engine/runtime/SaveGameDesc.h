@@ -52,8 +52,9 @@ public:
     virtual bool isSaveGameLoadable(const std::string& file, ResourceLoader* loader);
     virtual bool isSaveGameLoadable(const std::string& file);
 
-    /// The first level named by the description that the level manager does not know; invalid when all are known.
-    ObjectName findUnknownLevel() const;
+    /// The name of the first level the description names that the level manager does not know; empty when all are
+    /// known.
+    std::string findUnknownLevel() const;
 
     const std::string& getGameName() const { return m_gameName; }
     void setGameName(const std::string& name) { m_gameName = name; }
