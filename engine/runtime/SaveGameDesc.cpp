@@ -40,6 +40,7 @@ void SaveGameDesc::setToDefault()
 
 void SaveGameDesc::serialize(Serializer& s, unsigned int version)
 {
+    ObjectDesc::serialize(s, version);
     transferAll(s, m_gameName, m_mainLevelName);
     unsigned int count = Serializer::countOf(m_savedLevels.size());
     s.transfer(count);
@@ -69,43 +70,53 @@ void SaveGameDesc::serialize(Serializer& s, unsigned int version)
 
 void SaveGameDesc::initFromGameState()
 {
-    LevelManager& levels = LevelManager::getInstance();
-    m_mainLevelName = levels.getMainLevelName();
     m_savedLevels.clear();
-    for (const auto& [name, level] : levels.getObjectMap())
+    if (const LevelManager* levels = LevelManager::getInstancePtr())
     {
-        // The main level's objects are live; the others hold what they kept when they were left.
-        refs::Ptr<LevelDesc> state =
-            level == levels.getMainLevel() ? level->createSaveGameLevelDesc() : level->getSaveGameLevelDesc();
-        if (!state.isNull())
-            m_savedLevels.push_back({name, state});
+        m_mainLevelName = levels->getMainLevelName();
+        for (const auto& [name, level] : levels->getObjectMap())
+        {
+            // The main level's objects are live; the others hold what they kept when they were left.
+            refs::Ptr<LevelDesc> state =
+                level == levels->getMainLevel() ? level->createSaveGameLevelDesc() : level->getSaveGameLevelDesc();
+            if (state.isValid())
+                m_savedLevels.push_back({name, state});
+        }
     }
-    m_questState = QuestManager::getInstance().getStateDesc();
+    if (const QuestManager* quests = QuestManager::getInstancePtr())
+        m_questState = quests->getStateDesc();
     m_playerItems.clear();
-    if (ObjectInventoryComponent* inventory = playerInventory())
+    if (const ObjectInventoryComponent* inventory = playerInventory())
         m_playerItems = inventory->getItemNames();
 }
 
 bool SaveGameDesc::apply()
 {
-    LevelManager& levels = LevelManager::getInstance();
-    for (const auto& [name, level] : levels.getObjectMap())
+    LevelManager* levels = LevelManager::getInstancePtr();
+    if (levels)
     {
-        refs::Ptr<LevelDesc> state;
-        for (const SavedLevel& saved : m_savedLevels)
-            if (saved.levelName == name)
-                state = saved.state;
-        // Also the level being left takes the saved state, in the place of the one it would keep.
-        level->setSaveGameLevelDesc(state);
+        for (const auto& [name, level] : levels->getObjectMap())
+        {
+            refs::Ptr<LevelDesc> state;
+            for (const SavedLevel& saved : m_savedLevels)
+                if (saved.levelName == name)
+                    state = saved.state;
+            // Also the level being left takes the saved state, in the place of the one it would keep.
+            level->setSaveGameLevelDesc(state);
+        }
     }
-    QuestManager::getInstance().applyStateDesc(m_questState);
+    if (QuestManager* quests = QuestManager::getInstancePtr())
+        quests->applyStateDesc(m_questState);
     if (ObjectInventoryComponent* inventory = playerInventory())
     {
         inventory->clearInventory();
         for (const ObjectName& item : m_playerItems)
             inventory->addItem(item);
     }
-    if (!levels.setMainLevelName(m_mainLevelName))
+    // A game saved without a main level leaves the level as it is.
+    if (!levels || !m_mainLevelName.isValid())
+        return true;
+    if (!levels->setMainLevelName(m_mainLevelName))
     {
         KORO_LOG_ERROR("The saved main level '" + m_mainLevelName.toString() + "' could not be entered");
         return false;
@@ -125,11 +136,12 @@ bool SaveGameDesc::isSaveGameLoadable(const std::string& file)
 
 std::string SaveGameDesc::findUnknownLevel() const
 {
-    const LevelManager& levels = LevelManager::getInstance();
-    if (!levels.has(m_mainLevelName))
+    const LevelManager* levels = LevelManager::getInstancePtr();
+    const auto unknown = [levels](const ObjectName& name) { return !levels || !levels->has(name); };
+    if (m_mainLevelName.isValid() && unknown(m_mainLevelName))
         return m_mainLevelName.toString();
     for (const SavedLevel& saved : m_savedLevels)
-        if (!levels.has(saved.levelName))
+        if (unknown(saved.levelName))
             return saved.levelName.toString();
     return {};
 }

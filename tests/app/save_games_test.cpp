@@ -318,6 +318,7 @@ TEST_F(SaveGames, LoadingPutsTheSavedGameBackAndStartsItsMusic)
     EXPECT_EQ(module().getPlayTimeInSeconds(), 321u);
     EXPECT_EQ(module().getLevelMusicMap()[ObjectName("dock")], ObjectName("ambient_harbour"));
     EXPECT_EQ(Koro::SoundManagerOAL::getInstance().getCurrentMusicName().toString(), "Shared/ambient_harbour");
+    EXPECT_FALSE(game().logContains("ERROR")) << game().logText();
     for (const char* name : {"load_image", "load_background"})
     {
         if (const Koro::GUIWindow* window = game().element(name))

@@ -37,16 +37,17 @@ public:
 
     /// Empties everything but the identifying text.
     void setToDefault() override;
-    /// The identifying text, the main level, the saved levels with their states, the quests' values and the
-    /// player's items.
+    /// The base's name, type and properties, then the identifying text, the main level, the saved levels with their
+    /// states, the quests' values and the player's items.
     void serialize(Serializer& serializer, unsigned int version) override;
 
     /// Fills the description from the running game: the main level's objects as they are now, the other levels'
     /// kept states. Changes nothing in the game, since listing the saves calls it too.
     virtual void initFromGameState();
     /// Puts the state just read into the running game: every level's state (levels the save does not name forget
-    /// theirs), the quests, the player's items, then the main level, which is built anew from its saved state.
-    /// False, with the reason logged, when the main level could not be entered.
+    /// theirs), the quests, the player's items, then the main level, which is built anew from its saved state; a
+    /// save without a main level leaves the level as it is. False, with the reason logged, when the main level
+    /// could not be entered.
     virtual bool apply();
     /// Whether the file holds a game this description can load; the base reads its header.
     virtual bool isSaveGameLoadable(const std::string& file, ResourceLoader* loader);
