@@ -12,10 +12,13 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/LevelManager.h"
+#include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
 #include "engine/story/StringTable.h"
 
 #include <gtest/gtest.h>
+#include <lauxlib.h>
+#include <lualib.h>
 
 #include <csignal>
 #include <filesystem>
@@ -392,6 +395,49 @@ TEST_F(SaveGames, QuitToMainMenuEntersIntroAndForgetsTheGame)
                                                          [](const auto& level) { return level.second.size() == 0; }));
     for (const auto& [name, level] : Koro::LevelManager::getInstance().getObjectMap())
         EXPECT_TRUE(level->getSaveGameLevelDesc().isNull()) << name.toString();
+}
+
+TEST_F(SaveGames, ScriptsSaveLoadQuitAndClearThroughThePackage)
+{
+    lua_State* state = game().application().getScriptInterpreter()->getLuaState();
+    const auto run = [state](const std::string& chunk)
+    {
+        std::string error;
+        if (luaL_loadstring(state, chunk.c_str()) != 0 || lua_pcall(state, 0, 0, 0) != 0)
+        {
+            error = lua_tostring(state, -1);
+            lua_pop(state, 1);
+        }
+        return error;
+    };
+    const auto global = [state](const char* name)
+    {
+        lua_getglobal(state, name);
+        std::string text = lua_isboolean(state, -1) ? (lua_toboolean(state, -1) ? "true" : "false")
+                                                    : (lua_tostring(state, -1) ? lua_tostring(state, -1) : "nil");
+        lua_pop(state, 1);
+        return text;
+    };
+
+    ASSERT_EQ(run("saved, savedName = TumoApp:saveGame('savegame_7.sav')"), "");
+    EXPECT_EQ(global("saved"), "true");
+    EXPECT_EQ(global("savedName"), "savegame_7.sav");
+    EXPECT_TRUE(fs::exists(saveDirectory() / "savegame_7.sav"));
+    ASSERT_EQ(run("refused, refusedName = TumoApp:saveGame('../savegame_7.sav')"), "");
+    EXPECT_EQ(global("refused"), "false");
+    EXPECT_EQ(global("refusedName"), "../savegame_7.sav");
+    EXPECT_NE(run("TumoApp:loadGame()").find("error in function 'loadGame'."), std::string::npos);
+
+    hud().addInventoryItem(ObjectName("key"));
+    ASSERT_EQ(run("TumoApp:clearSaveGameInfo()"), "");
+    EXPECT_FALSE(hud().hasInventoryItem(ObjectName("key")));
+    ASSERT_EQ(run("TumoApp:quitToMainMenu()"), "");
+    EXPECT_EQ(mainLevel(), ObjectName("intro"));
+    ASSERT_EQ(run("loaded, loadedName = TumoApp:loadGame('savegame_7.sav')"), "");
+    EXPECT_EQ(global("loaded"), "true");
+    EXPECT_EQ(global("loadedName"), "savegame_7.sav");
+    EXPECT_EQ(mainLevel(), ObjectName("dock"));
+    EXPECT_TRUE(module().isGameRunning());
 }
 
 class StartingLevel : public Koro::Testing::GameFixture
