@@ -187,7 +187,7 @@ public:
     // Save games
     /// The records of the save files of the resource group "Save", newest first, each file read anew; unreadable,
     /// foreign and outdated files are left out with a line in the debug log. With `includeCurrent` the record of the
-    /// game in progress comes first, whatever the files' dates; that needs the heads-up display.
+    /// game in progress comes first, whatever the files' dates.
     std::vector<SaveGameInfo> getSaveGameInfoList(bool includeCurrent) const;
     bool hasSaveGames() const;
     refs::Ptr<Koro::SaveGameDesc> createSaveGameDesc() override;

@@ -71,8 +71,8 @@ std::vector<SaveGameInfo> TumoApplicationModule::getSaveGameInfoList(bool includ
     std::stable_sort(saves.begin(), saves.end());
     if (includeCurrent)
     {
-        // First whatever the files' dates: the save screen writes entry 0 without asking.
-        desc.initFromGameState();
+        // First whatever the files' dates: the save screen writes entry 0 without asking. The record needs no
+        // capture of the game's state, which would serialise the main level's objects at every listing.
         SaveGameInfo current;
         desc.fillSaveGameInfo(current);
         saves.insert(saves.begin(), current);

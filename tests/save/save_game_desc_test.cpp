@@ -23,10 +23,14 @@ namespace
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes littleEndian(std::uint32_t value)
+/// 32-bit numbers as little-endian bytes.
+Bytes littleEndian(std::initializer_list<std::uint32_t> numbers)
 {
-    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    Bytes bytes;
+    for (std::uint32_t number : numbers)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<unsigned char>(number >> shift));
+    return bytes;
 }
 
 SaveGameInfo dated(int year, int month, int day, int hour, int minutes, int seconds)
@@ -56,10 +60,7 @@ std::vector<HeaderCase> headerCases()
     mayMorning.mainLevelName = ObjectName::hashOf("dock");
     mayMorning.version = 8;
     mayMorning.reserved = 0xDEADBEEF;
-    Bytes dock = littleEndian(ObjectName::hashOf("dock"));
-    Bytes mayBytes = {0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0xDB, 0x07, 0, 0, 0x8D, 0x0E, 0, 0};
-    mayBytes.insert(mayBytes.end(), dock.begin(), dock.end());
-    mayBytes.insert(mayBytes.end(), {8, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes mayBytes = littleEndian({0, 0, 10, 1, 5, 2011, 3725, ObjectName::hashOf("dock"), 8, 0});
     return {
         {"a new save on the last second of 2010",
          newYearsEve,
