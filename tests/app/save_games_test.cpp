@@ -381,6 +381,16 @@ TEST_F(SaveGames, ATimedGameLoadedOverARelaxedOneKeepsItsTimer)
     EXPECT_EQ(hud().getTimerStartValue(), 120.0f);
 }
 
+TEST_F(SaveGames, ARestoredTimerAtZeroIsNoTimeRunningOut)
+{
+    // The dock's script answers a timer that runs out with a fresh countdown.
+    hud().setTimerTicking(false);
+    writeSave("stopped.sav", header(2011, 5, 1, 10, 0, 0), [](TumoSaveGameDesc& d) { d.timerValue = 0.0f; });
+    hud().setTimerValue(50.0f);
+    ASSERT_TRUE(module().loadGame("stopped.sav"));
+    EXPECT_EQ(hud().getTimerValue(), 0.0f);
+}
+
 TEST_F(SaveGames, QuitToMainMenuEntersIntroAndForgetsTheGame)
 {
     hud().addInventoryItem(ObjectName("key"));
