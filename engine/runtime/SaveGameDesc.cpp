@@ -1,6 +1,7 @@
 #include "engine/runtime/SaveGameDesc.h"
 
 #include "KoroSerializerOperators.h"
+#include "engine/core/Exception.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializer.h"
@@ -14,6 +15,8 @@ namespace Koro
 
 namespace
 {
+
+constexpr const char* File = "engine/runtime/SaveGameDesc";
 
 ObjectInventoryComponent* playerInventory()
 {
@@ -41,7 +44,12 @@ void SaveGameDesc::setToDefault()
 void SaveGameDesc::serialize(Serializer& s, unsigned int version)
 {
     ObjectDesc::serialize(s, version);
-    transferAll(s, m_gameName, m_mainLevelName);
+    const std::string expectedGame = m_gameName;
+    s.transfer(m_gameName);
+    if (s.getMode() == Serializer::Load && m_gameName != expectedGame)
+        KORO_THROW(Exception, "the save belongs to '" + m_gameName + "', not to '" + expectedGame + "'", __LINE__,
+                   "Koro::SaveGameDesc::serialize", File, 0);
+    s.transfer(m_mainLevelName);
     unsigned int count = Serializer::countOf(m_savedLevels.size());
     s.transfer(count);
     if (s.getMode() == Serializer::Load)

@@ -3,6 +3,7 @@
 
 #include "KoroPtr.h"
 #include "engine/core/Component.h"
+#include "engine/core/Exception.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Serializer.h"
@@ -53,6 +54,7 @@ protected:
         saved.serialize(out, 1);
         Koro::Serializer in(Koro::Serializer::Load, out.takeData());
         refs::Ptr<SaveGameDesc> loaded = refs::makePtr<SaveGameDesc>();
+        loaded->setGameName(saved.getGameName());
         loaded->serialize(in, 1);
         EXPECT_EQ(in.getRemaining(), 0u);
         return loaded;
@@ -100,6 +102,18 @@ TEST_F(EngineSaveGame, CarriesEveryLevelsStateAndTheQuestsAndEntersItsMainLevel)
     GameObject* back = levels.getMainLevel()->getByName("coin", true);
     EXPECT_EQ(back->getPosition(), Ogre::Vector3(5, 0, 0));
     EXPECT_FALSE(back->isActive()) << "the level left for the save took the saved state, not its own";
+}
+
+TEST_F(EngineSaveGame, AnotherGamesSaveIsRefused)
+{
+    SaveGameDesc other;
+    other.setGameName("Orchard_SaveGame");
+    Koro::Serializer out(Koro::Serializer::Save);
+    other.serialize(out, 1);
+    SaveGameDesc ours;
+    ours.setGameName("Harbour_SaveGame");
+    Koro::Serializer in(Koro::Serializer::Load, out.takeData());
+    EXPECT_THROW(ours.serialize(in, 1), Koro::Exception);
 }
 
 TEST_F(EngineSaveGame, NamesTheFirstLevelTheGameDoesNotHave)

@@ -38,7 +38,8 @@ public:
     /// Empties everything but the identifying text.
     void setToDefault() override;
     /// The base's name, type and properties, then the identifying text, the main level, the saved levels with their
-    /// states, the quests' values and the player's items.
+    /// states, the quests' values and the player's items. Loading throws when the stored identifying text is not
+    /// the description's: the save is another game's.
     void serialize(Serializer& serializer, unsigned int version) override;
 
     /// Fills the description from the running game: the main level's objects as they are now, the other levels'
