@@ -362,6 +362,8 @@ TEST_F(SaveGames, AFileThatCannotBeLoadedChangesNothing)
         EXPECT_EQ(shownText(), interfaceText("ID_MENU_LOAD_FAILED"));
         EXPECT_TRUE(game().logContains("The save game '" + std::string(name) + "' was not loaded"));
     }
+    EXPECT_TRUE(debugLog->contains("The save game '" + (saveDirectory() / "old.sav").string() +
+                                   "' is outdated and cannot be loaded."));
     EXPECT_TRUE(game().logContains("the game has no level 'atlantis'"));
     EXPECT_TRUE(game().logContains("the checksum does not match"));
 }
