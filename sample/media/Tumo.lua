@@ -321,6 +321,11 @@ function preRun()
     onMainLevelChanged(nil)
 end
 
+-- A new game, chosen in the menus, begins on the old dock.
+function onNewGame()
+    Koro.LevelManager:getInstancePtr():setMainLevelName("dock")
+end
+
 -- Called once after the game loop has ended, before the game shuts down.
 function postRun()
 end

@@ -258,6 +258,7 @@ private:
     void connectLevelEvents();
     void registerGameStateFactories();
     void connectSoundEvents();
+    void createMenuLayoutManager();
     void createGameStates();
     void showSplashScreens();
     void enterStartingLevel();

@@ -1,5 +1,6 @@
 #include "TumoApplicationModule.h"
 #include "hud/TumoInterface.h"
+#include "menu/TumoMenuLayoutManager.h"
 #include "sprites/TumoAlphaMask.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "sprites/TumoSpriteLayerComponent.h"
@@ -188,6 +189,8 @@ void TumoApplicationModule::updateScreenLayout()
 bool TumoApplicationModule::onWindowSizeChanged(const Koro::EventArgs&)
 {
     updateScreenLayout();
+    if (MenuLayoutManager* menus = MenuLayoutManager::getInstancePtr())
+        menus->updateLayout();
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The main loop and the end: the script hooks around the engine's task loop, and the release of what start-up made.
 
 #include "TumoApplicationModule.h"
+#include "menu/TumoMenuLayoutManager.h"
 
 #include "engine/core/Exception.h"
 #include "engine/runtime/Application.h"
@@ -69,6 +70,7 @@ bool TumoApplicationModule::shutdown()
         KORO_LOG_ERROR(e.getFullDescription());
         return false;
     }
+    delete MenuLayoutManager::getInstancePtr();
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "TumoLevelsDesc.h"
 #include "TumoLoadingScreen.h"
 #include "TumoMainGameState.h"
+#include "menu/TumoMenuGameState.h"
+#include "menu/TumoMenuLayoutManager.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/Exception.h"
@@ -44,6 +46,7 @@ const Koro::ObjectName LastLevel("last");
 const Koro::ObjectName IntroLevel("intro");
 const Koro::ObjectName NoGameMode("None");
 
+const Koro::ObjectName MenuState("TumoMenu");
 const Koro::ObjectName MainState("Main");
 const Koro::ObjectName LevelChangeState("LevelChange");
 const Koro::ObjectName ConversationState("Conversation");
@@ -131,6 +134,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     createPlayer();
     registerGameStateFactories();
     connectSoundEvents();
+    createMenuLayoutManager();
     createGameStates();
     if (isInteractiveGameMode(gameMode))
         showSplashScreens();
@@ -244,6 +248,8 @@ template <class T> void registerGameStateFactory(const Koro::ObjectName& typeNam
 
 void TumoApplicationModule::registerGameStateFactories()
 {
+    registerGameStateFactory<TumoMenuGameState>(MenuState,
+                                                "  Registering GameStateFactory for Components of type 'TumoMenu'");
     registerGameStateFactory<MainGameState>(MainState, "  Registering GameStateFactory for Components of type 'Main'");
     registerGameStateFactory<LevelChangeGameState>(
         LevelChangeState, "  Registering GameStateFactory for GameState of type 'LevelChange'");
@@ -258,10 +264,16 @@ void TumoApplicationModule::connectSoundEvents()
                          &TumoApplicationModule::onAmbientChanged, 0, false);
 }
 
+void TumoApplicationModule::createMenuLayoutManager()
+{
+    // It registers itself as the singleton; shut-down deletes it.
+    new MenuLayoutManager;
+}
+
 void TumoApplicationModule::createGameStates()
 {
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
-    for (const Koro::ObjectName& state : {Koro::PointNClickGameState::TypeName, MainState, LevelChangeState})
+    for (const Koro::ObjectName& state : {Koro::PointNClickGameState::TypeName, MenuState, MainState, LevelChangeState})
         states.create(state, state);
     // The game's pictures fill the window in conversations and cutscenes too.
     for (const Koro::ObjectName& state : {ConversationState, CutsceneState})
@@ -390,6 +402,8 @@ void TumoApplicationModule::openMenu()
 {
     // In a mode without menus the game is under way from the start.
     gameRunning = !isInteractiveGameMode(gameMode);
+    if (!gameRunning)
+        Koro::GameStateManager::getInstance().pushGameStateName(MenuState, true);
 }
 
 } // namespace Tumo

@@ -110,13 +110,15 @@ TEST_F(StartUpTest, ShutDownDropsTheLevelHandlers)
     EXPECT_FALSE(levels.getMainLevel()->has("hero"));
 }
 
-TEST_F(StartUpTest, AGameModeWithMenusFadesInAndWaitsForANewGame)
+TEST_F(StartUpTest, AGameModeWithMenusOpensTheMenuOverPlayAndWaitsForANewGame)
 {
     const GameDirectory directory({"intro"});
     boot(directory.options({{"game_mode", "Default"}}));
     EXPECT_FALSE(theModule().isGameRunning());
-    EXPECT_EQ(Koro::GameStateManager::getInstance().getTopGameStateName(), ObjectName("Main"));
-    EXPECT_TRUE(Koro::GameStateManager::getInstance().isFading());
+    const Koro::GameStateManager::Stack& stack = *Koro::GameStateManager::getInstance().getGameStateStack();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0]->getName(), ObjectName("Main"));
+    EXPECT_EQ(stack[1]->getName(), ObjectName("TumoMenu"));
 }
 
 TEST_F(StartUpTest, BinaryModeReadsTheBinaryFiles)

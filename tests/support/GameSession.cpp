@@ -172,7 +172,8 @@ GameSession::GameSession(GameOptions options)
     ApplicationOptions applicationOptions;
     applicationOptions.gameDirectory = m_gameDirectory.string();
     applicationOptions.userDirectory = m_userDirectory.string();
-    applicationOptions.settings.emplace_back(WindowSizeSetting, toString(options.windowSize));
+    if (options.windowSizeOnCommandLine)
+        applicationOptions.settings.emplace_back(WindowSizeSetting, toString(options.windowSize));
     applicationOptions.settings.insert(applicationOptions.settings.end(), options.settings.begin(),
                                        options.settings.end());
     try

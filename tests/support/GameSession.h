@@ -50,6 +50,8 @@ struct GameOptions
     float step = 1.0f / 60.0f;
     /// More settings, as "key", "value" pairs from the command line; they win over the window size above.
     std::vector<std::pair<std::string, std::string>> settings;
+    /// Whether the window size above goes on the command line; without it the user's settings file decides.
+    bool windowSizeOnCommandLine = true;
 };
 
 /// The staged sample game and the game's plug-in in the build tree.

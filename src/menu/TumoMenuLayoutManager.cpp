@@ -1,0 +1,340 @@
+#include "menu/TumoMenuLayoutManager.h"
+
+#include "TumoApplicationModule.h"
+#include "menu/TumoCreditScreen.h"
+#include "menu/TumoMenuDialogs.h"
+#include "menu/TumoMenuDifficultyLayout.h"
+#include "menu/TumoMenuGameState.h"
+#include "menu/TumoMenuLoadLayout.h"
+#include "menu/TumoMenuOptionsLayout.h"
+#include "menu/TumoMenuSaveLayout.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/GameState.h"
+#include "engine/story/StringTable.h"
+
+namespace Tumo
+{
+
+namespace
+{
+const Koro::ObjectName MenuStateName("TumoMenu");
+const Koro::ObjectName InterfaceTable("Interface");
+const Koro::ObjectName LayoutTypeName("MenuLayout");
+const Koro::ObjectName SaveInfoName("MenuSaveInfo");
+constexpr const char* StartMenu = "MenuStart";
+constexpr const char* IngameMenu = "MenuIngame";
+constexpr const char* SaveMenu = "MenuSave";
+constexpr const char* LoadMenu = "MenuLoad";
+constexpr const char* LocationPrefix = "ID_LOCATION_";
+
+Koro::GameStateManager* gameStates()
+{
+    return Koro::GameStateManager::getInstancePtr();
+}
+
+bool isGameRunning()
+{
+    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    return module && module->isGameRunning();
+}
+} // namespace
+
+Koro::ObjectDesc MenuLayoutManager::descFor(const std::string& name)
+{
+    Koro::ObjectDesc desc;
+    desc.setObjectName(Koro::ObjectName(name));
+    desc.setTypeName(LayoutTypeName);
+    return desc;
+}
+
+MenuLayoutManager::MenuLayoutManager()
+{
+    registerObjectFactory(new SpecializedFactory<MenuLayout>(LayoutTypeName));
+    if (Koro::StringMultiTable* tables = Koro::StringMultiTable::getInstancePtr())
+        stringTable = tables->getStringTable(InterfaceTable);
+}
+
+MenuLayoutManager::~MenuLayoutManager()
+{
+    busy = false;
+    restartInfoMenu = refs::null;
+    saveInfoMenu = refs::null;
+    exitMenu = refs::null;
+    fileDeleteMenu = refs::null;
+    fileOverwriteMenu = refs::null;
+    nextLayout = refs::null;
+    currentLayout = refs::null;
+}
+
+void MenuLayoutManager::fadeInNext()
+{
+    // Busy first: a layout whose background is at its target already ends its fade inside `fadeIn`.
+    busy = true;
+    nextLayout->load();
+    Koro::GUIWindow* background = nextLayout->getBackground();
+    background->setAlpha(0.0f);
+    background->show();
+    nextLayout->fadeIn(fadeTime);
+}
+
+void MenuLayoutManager::fadeOutCurrent(const Koro::ObjectName& next)
+{
+    if (next == Koro::ObjectName(IngameMenu))
+        previousMenu = Koro::ObjectName::EMPTY;
+    else
+        previousMenu = currentLayout->getName();
+    busy = true;
+    currentLayout->fadeOut(fadeTime);
+}
+
+void MenuLayoutManager::show(const std::string& name)
+{
+    auto found = getObjectMap().find(Koro::ObjectName(name));
+    if (found == getObjectMap().end())
+    {
+        Koro::logMessage("Tumo::MenuLayoutManager::show", 95, Koro::LogLevel::Error, "No such layout: " + name);
+        return;
+    }
+    nextLayout = found->second;
+    if (!currentLayout.isNull())
+    {
+        fadeOutCurrent(Koro::ObjectName(name));
+        return;
+    }
+    createDialogs();
+    pendingAction = PendingAction::None;
+    fileName.clear();
+    // The menu opens anew: "back" on its first screen leaves it rather than returning to a screen of last time.
+    previousMenu = Koro::ObjectName::EMPTY;
+    fadeInNext();
+}
+
+void MenuLayoutManager::showMenuState(const Koro::ObjectName& name)
+{
+    auto found = getObjectMap().find(name);
+    if (found == getObjectMap().end())
+        return;
+    nextLayout = found->second;
+    if (!currentLayout.isNull())
+    {
+        fadeOutCurrent(name);
+        return;
+    }
+    previousMenu = Koro::ObjectName::EMPTY;
+    fadeInNext();
+    if (Koro::GameStateManager* states = gameStates())
+        states->pushGameStateName(MenuStateName, fadeTime, false);
+}
+
+void MenuLayoutManager::leaveMenuState(bool notifyBelow)
+{
+    Koro::GameStateManager* states = gameStates();
+    if (!states)
+        return;
+    if (auto* menuState = dynamic_cast<TumoMenuGameState*>(states->getTopGameState()))
+        menuState->beginClose();
+    else
+        states->popGameState(notifyBelow);
+}
+
+void MenuLayoutManager::closeMenu()
+{
+    if (!currentLayout.isNull())
+    {
+        busy = true;
+        currentLayout->fadeOut(fadeTime);
+        return;
+    }
+    leaveMenuState(false);
+}
+
+void MenuLayoutManager::back()
+{
+    const std::string current = getCurrentMenuName();
+    if (current == StartMenu)
+        return;
+    if (current == SaveMenu || current == LoadMenu)
+    {
+        show(isGameRunning() ? IngameMenu : StartMenu);
+        return;
+    }
+    if (Koro::ObjectName(current) == SaveInfoName)
+    {
+        closeMenu();
+        return;
+    }
+    if (previousMenu.isValid())
+        showMenuState(previousMenu);
+    else
+        closeMenu();
+}
+
+void MenuLayoutManager::updateLayout()
+{
+    if (!currentLayout.isNull())
+        currentLayout->updateLayout();
+}
+
+bool MenuLayoutManager::onFadingInFinished(const Koro::EventArgs&)
+{
+    currentLayout = nextLayout;
+    if (!currentLayout.isNull())
+        currentLayout->getBackground()->moveToFront();
+    nextLayout = refs::null;
+    busy = false;
+    return false;
+}
+
+bool MenuLayoutManager::onFadingOutFinished(const Koro::EventArgs&)
+{
+    currentLayout = refs::null;
+    if (!nextLayout.isNull())
+    {
+        fadeInNext();
+        return false;
+    }
+    busy = false;
+    runPendingAction();
+    return false;
+}
+
+void MenuLayoutManager::runPendingAction()
+{
+    const PendingAction action = pendingAction;
+    pendingAction = PendingAction::None;
+    Koro::Application* application = Koro::Application::getInstancePtr();
+    Koro::ApplicationModule* module = application ? application->getApplicationModule() : nullptr;
+    Koro::GameStateManager* states = gameStates();
+    switch (action)
+    {
+    case PendingAction::None:
+        leaveMenuState(true);
+        break;
+    case PendingAction::NewGame:
+        if (states)
+            states->popGameState(true);
+        if (module)
+            module->startNewGame();
+        break;
+    case PendingAction::Load:
+        if (states)
+            states->popGameState(true);
+        // A load that fails leaves the game as it was; the menu comes back so that the player is not stranded.
+        if (module && !module->loadGame(fileName) && states)
+            states->pushGameStateName(MenuStateName, true);
+        break;
+    case PendingAction::Save:
+    {
+        const bool saved = module && module->saveGame(fileName);
+        // After a failed save the player is back on the save screen rather than told it was saved.
+        auto next = getObjectMap().find(saved ? SaveInfoName : Koro::ObjectName(SaveMenu));
+        if (saved)
+            nextLayout = getByName(SaveInfoName, true);
+        else if (next != getObjectMap().end())
+            nextLayout = next->second;
+        if (!nextLayout.isNull())
+            fadeInNext();
+        else
+            leaveMenuState(true);
+        break;
+    }
+    }
+}
+
+std::string MenuLayoutManager::getCurrentMenuName() const
+{
+    return currentLayout.isNull() ? std::string() : currentLayout->getNameAsString();
+}
+
+MenuLayout* MenuLayoutManager::createMenuLayout(const std::string& name)
+{
+    return createLayoutAs<MenuLayout>(name);
+}
+
+MenuDifficultyLayout* MenuLayoutManager::createDifficultyLayout(const std::string& name)
+{
+    return createLayoutAs<MenuDifficultyLayout>(name);
+}
+
+CreditScreen* MenuLayoutManager::createCreditScreen(const std::string& name)
+{
+    return createLayoutAs<CreditScreen>(name);
+}
+
+MenuOptionsLayout* MenuLayoutManager::createOptionsLayout(const std::string& name)
+{
+    return createLayoutAs<MenuOptionsLayout>(name);
+}
+
+MenuSaveLayout* MenuLayoutManager::createSaveLayout(const std::string& name)
+{
+    return createLayoutAs<MenuSaveLayout>(name);
+}
+
+MenuLoadLayout* MenuLayoutManager::createLoadLayout(const std::string& name)
+{
+    return createLayoutAs<MenuLoadLayout>(name);
+}
+
+MenuSaveLayout* MenuLayoutManager::getSaveLayout(const std::string& name)
+{
+    return getLayoutAs<MenuSaveLayout>(name);
+}
+
+MenuLoadLayout* MenuLayoutManager::getLoadLayout(const std::string& name)
+{
+    return getLayoutAs<MenuLoadLayout>(name);
+}
+
+MenuDifficultyLayout* MenuLayoutManager::getDifficultyLayout(const std::string& name)
+{
+    return getLayoutAs<MenuDifficultyLayout>(name);
+}
+
+CreditScreen* MenuLayoutManager::getCreditScreen(const std::string& name)
+{
+    return getLayoutAs<CreditScreen>(name);
+}
+
+MenuOptionsLayout* MenuLayoutManager::getOptionsLayout(const std::string& name)
+{
+    return getLayoutAs<MenuOptionsLayout>(name);
+}
+
+template <class T>
+void MenuLayoutManager::createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file)
+{
+    if (!member.isNull())
+        return;
+    member = createLayout<T>(descFor(name));
+    member->initFromXmlFile(file);
+}
+
+void MenuLayoutManager::createDialogs()
+{
+    createDialog<MenuFileOverwrite>(fileOverwriteMenu, "MenuFileOverwrite", "MenuFileOverwrite.xml");
+    createDialog<MenuFileDelete>(fileDeleteMenu, "MenuFileDelete", "MenuFileDelete.xml");
+    createDialog<MenuExit>(exitMenu, "MenuExit", "MenuExit.xml");
+    createDialog<MenuSaveInfo>(saveInfoMenu, "MenuSaveInfo", "MenuSaveInfo.xml");
+    createDialog<MenuRestartInfo>(restartInfoMenu, "MenuRestartInfo", "MenuOptionsRestartInfo.xml");
+}
+
+std::string MenuLayoutManager::getText(const Koro::ObjectName& id) const
+{
+    if (!stringTable)
+        return id.toString();
+    return stringTable->getString(id, nullptr);
+}
+
+std::string MenuLayoutManager::getLocationText(const std::string& levelName) const
+{
+    std::string id = LocationPrefix;
+    id.append(Koro::StringUtil::toUpper(levelName));
+    return getText(Koro::ObjectName(id));
+}
+
+} // namespace Tumo

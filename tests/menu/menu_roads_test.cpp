@@ -1,0 +1,182 @@
+// The roads a player takes through the menus with the mouse and Escape alone.
+
+#include "MenuTesting.h"
+
+#include "TumoApplicationModule.h"
+
+#include "engine/input/KeyCodes.h"
+#include "engine/story/Conversation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using MenuTesting::choose;
+using MenuTesting::menus;
+using MenuTesting::SettleSeconds;
+using MenuTesting::Step;
+using MenuTesting::topState;
+
+constexpr float MenuCooldownSeconds = 2.5f;
+
+Tumo::TumoApplicationModule& module()
+{
+    return *Tumo::TumoApplicationModule::fromApplication();
+}
+
+class MenuRoadsTest : public Koro::Testing::GameFixture
+{
+protected:
+    void bootTitle()
+    {
+        boot(MenuTesting::titleOptions());
+        game().advance(SettleSeconds);
+        ASSERT_EQ(menus().getCurrentMenuName(), "MenuStart");
+    }
+
+    void escape()
+    {
+        game().pressKey(Koro::KeyCode::Escape);
+        game().advance(SettleSeconds);
+    }
+};
+
+struct Difficulty
+{
+    const char* choice;
+    bool relaxMode;
+};
+
+class NewGameTest : public MenuRoadsTest, public ::testing::WithParamInterface<Difficulty>
+{
+};
+
+TEST_P(NewGameTest, ANewGameStartsAtTheChosenDifficulty)
+{
+    bootTitle();
+    // A relax mode left from an earlier game goes with the choice.
+    module().setRelaxMode(!GetParam().relaxMode);
+    choose(game(), "iNewGame");
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuDifficulty");
+    choose(game(), GetParam().choice);
+    EXPECT_FALSE(menus().hasCurrentMenu());
+    EXPECT_EQ(topState(), "Main");
+    EXPECT_TRUE(module().isGameRunning());
+    EXPECT_EQ(module().isRelaxMode(), GetParam().relaxMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, NewGameTest,
+                         ::testing::Values(Difficulty{"iDifficultyEasy", true}, Difficulty{"iDifficultyMedium", false},
+                                           Difficulty{"iDifficultyHard", false}),
+                         [](const ::testing::TestParamInfo<Difficulty>& info)
+                         { return std::string(info.param.choice).substr(1); });
+
+TEST_F(MenuRoadsTest, EscapeOpensAndClosesTheInGameMenu)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    ASSERT_EQ(topState(), "Main");
+
+    escape();
+    EXPECT_EQ(topState(), "TumoMenu");
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+
+    // Escape on a sub-screen returns to the in-game menu, and on the in-game menu leaves the menu.
+    choose(game(), "iOptions");
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuOptions");
+    escape();
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    escape();
+    EXPECT_FALSE(menus().hasCurrentMenu());
+    EXPECT_EQ(topState(), "Main");
+
+    // Escape is held shut for two stop-watch seconds after each press; the next opening starts afresh.
+    game().advance(MenuCooldownSeconds);
+    escape();
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    choose(game(), "iResume");
+    EXPECT_EQ(topState(), "Main");
+}
+
+TEST_F(MenuRoadsTest, TheMenuOpensAndClosesOverAConversation)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    Koro::ConversationManager& conversations = Koro::ConversationManager::getInstance();
+    ASSERT_TRUE(conversations.start(Koro::ObjectName("dock_talk")));
+    game().advance(Step);
+    ASSERT_EQ(topState(), "Conversation");
+
+    escape();
+    EXPECT_EQ(topState(), "TumoMenu");
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    game().advance(MenuCooldownSeconds);
+    escape();
+    EXPECT_FALSE(menus().hasCurrentMenu());
+    EXPECT_EQ(topState(), "Conversation") << "the conversation goes on where it was";
+    EXPECT_TRUE(conversations.isRunning());
+}
+
+TEST_F(MenuRoadsTest, ThePlayerReadsTheCreditsAndComesBack)
+{
+    bootTitle();
+    choose(game(), "iTeam");
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuCredits");
+    Koro::GUIWindow* back = game().element("iBack");
+    ASSERT_NE(back, nullptr);
+    // The back button stands in its place of the reference area: at this window size, in its pixels.
+    EXPECT_FLOAT_EQ(back->getPosition().x.pixels, 1050.0f);
+    EXPECT_FLOAT_EQ(back->getPosition().y.pixels, 870.0f);
+    choose(game(), "iBack");
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuStart");
+}
+
+TEST_F(MenuRoadsTest, TheTitleMenuPlacesItsButtonsInTheReferenceArea)
+{
+    struct Case
+    {
+        const char* button;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {"iNewGame", 805.0f, 520.0f},
+        {"iOptions", 805.0f, 610.0f},
+        {"iTeam", 805.0f, 700.0f},
+        {"iEndGame", 805.0f, 800.0f},
+    };
+    bootTitle();
+    for (const Case& c : cases)
+    {
+        Koro::GUIWindow* window = game().element(c.button);
+        ASSERT_NE(window, nullptr) << c.button;
+        EXPECT_FLOAT_EQ(window->getPosition().x.pixels, c.x) << c.button;
+        EXPECT_FLOAT_EQ(window->getPosition().y.pixels, c.y) << c.button;
+        EXPECT_FLOAT_EQ(window->getSize().x.pixels, 324.0f) << c.button;
+    }
+    // Without save games there is nothing to continue or load.
+    for (const char* button : {"iResume", "iLoad"})
+    {
+        Koro::GUIWindow* window = game().element(button);
+        ASSERT_NE(window, nullptr) << button;
+        EXPECT_FALSE(window->isVisible()) << button;
+        EXPECT_FALSE(window->isEnabled()) << button;
+    }
+}
+
+TEST_F(MenuRoadsTest, QuitEndsTheGameWithStatusZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bootTitle();
+            choose(game(), "iEndGame");
+            if (menus().getCurrentMenuName() == "MenuExit")
+                choose(game(), "iExitYes");
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
