@@ -105,10 +105,21 @@ void TumoMenuGameState::setUpBackgroundImage()
     backgroundImage->setFrameEnabled(false);
     backgroundImage->setFillEnabled(false);
     backgroundImage->hide();
+    placeBackgroundImage();
+}
+
+void TumoMenuGameState::placeBackgroundImage()
+{
     backgroundImage->setPosition(g_GuiOffset);
     // The picture covers the centred reference area: the whole window less the margins on both sides.
     backgroundImage->setSize(
         Koro::UVector2({1.0f, -2.0f * g_GuiOffset.x.pixels}, {1.0f, -2.0f * g_GuiOffset.y.pixels}));
+}
+
+void TumoMenuGameState::updateLayout()
+{
+    if (backgroundImage)
+        placeBackgroundImage();
 }
 
 void TumoMenuGameState::setUpCursorDummy()

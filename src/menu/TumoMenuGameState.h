@@ -51,12 +51,15 @@ public:
     int getState() const { return fadeState; }
     /// Shows the first menu: "MenuIngame" while a game runs, else "MenuStart".
     void showMenu();
+    /// Fits the picture behind the menus to the reference area again after a change of window size.
+    void updateLayout();
 
     bool onMouseMoved(const Koro::EventArgs& args);
     bool onKeyPressed(const Koro::EventArgs& args);
 
 private:
     void setUpBackgroundImage();
+    void placeBackgroundImage();
     void setUpCursorDummy();
     void setUpMenuCharacter();
     void switchToMenuMusic();

@@ -175,6 +175,10 @@ void MenuLayoutManager::back()
 
 void MenuLayoutManager::updateLayout()
 {
+    // The picture behind the menus covers the reference area, which moves with the window.
+    if (Koro::GameStateManager* states = gameStates())
+        if (auto* menuState = dynamic_cast<TumoMenuGameState*>(states->getByName(MenuStateName, false)))
+            menuState->updateLayout();
     if (!currentLayout.isNull())
         currentLayout->updateLayout();
 }

@@ -5,6 +5,7 @@
 #include "TumoApplicationModule.h"
 
 #include "engine/input/KeyCodes.h"
+#include "engine/runtime/Application.h"
 #include "engine/story/Conversation.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,24 @@ TEST_F(MenuRoadsTest, TheTitleMenuPlacesItsButtonsInTheReferenceArea)
         EXPECT_FALSE(window->isVisible()) << button;
         EXPECT_FALSE(window->isEnabled()) << button;
     }
+}
+
+TEST_F(MenuRoadsTest, AChangeOfWindowSizeMovesTheMenuAndItsPicture)
+{
+    bootTitle();
+    game().application().setWindowSize(Koro::Rect2D{1920, 1080});
+    game().advance(SettleSeconds);
+    // At 16:9 the reference area is 1440 pixels wide, centred, at the scale of the height.
+    constexpr float Scale = 1080.0f / 960.0f;
+    constexpr float Margin = (1920.0f - 1280.0f * Scale) / 2.0f;
+    Koro::GUIWindow* picture = game().element("Tumo/Menu/Background/Image");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FLOAT_EQ(picture->getPosition().x.pixels, Margin);
+    EXPECT_FLOAT_EQ(picture->getSize().x.asAbsolute(1920.0f), 1280.0f * Scale);
+    Koro::GUIWindow* button = game().element("iNewGame");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FLOAT_EQ(button->getPosition().x.pixels, Margin + 805.0f * Scale);
+    EXPECT_FLOAT_EQ(button->getSize().y.pixels, 101.0f * Scale);
 }
 
 TEST_F(MenuRoadsTest, QuitEndsTheGameWithStatusZero)
