@@ -24,7 +24,6 @@ const Koro::ObjectName MenuLayout::EventFadingOutFinished("EventFadingOutFinishe
 namespace
 {
 const Koro::ObjectName AlphaProperty("Alpha");
-const Koro::ObjectName ColourProperty("Color");
 const Koro::ObjectName TextColourProperty("TextColor");
 const Koro::ObjectName InheritsAlphaProperty("InheritsAlpha");
 const Koro::ObjectName MenuBackgroundImage("Tumo/Menu/Background/Image");

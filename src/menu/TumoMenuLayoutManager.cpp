@@ -235,11 +235,7 @@ void MenuLayoutManager::runPendingAction()
     {
         const bool saved = module && module->saveGame(fileName);
         // After a failed save the player is back on the save screen rather than told it was saved.
-        auto next = getObjectMap().find(saved ? SaveInfoName : Koro::ObjectName(SaveMenu));
-        if (saved)
-            nextLayout = getByName(SaveInfoName, true);
-        else if (next != getObjectMap().end())
-            nextLayout = next->second;
+        nextLayout = getByName(saved ? SaveInfoName : Koro::ObjectName(SaveMenu), false);
         if (!nextLayout.isNull())
             fadeInNext();
         else

@@ -101,6 +101,19 @@ TEST_F(MenuRoadsTest, EscapeOpensAndClosesTheInGameMenu)
     EXPECT_EQ(topState(), "Main");
 }
 
+TEST_F(MenuRoadsTest, TheInGameMenuReturnsToTheTitle)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    escape();
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    choose(game(), "iMainMenu");
+    game().advance(SettleSeconds);
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuStart");
+    EXPECT_EQ(topState(), "TumoMenu");
+    EXPECT_FALSE(module().isGameRunning());
+}
+
 TEST_F(MenuRoadsTest, TheMenuOpensAndClosesOverAConversation)
 {
     boot(MenuTesting::playOptions());

@@ -158,7 +158,8 @@ TEST_F(SaveRoadsTest, ASavedGameIsLoadedFromTheLoadScreenAndResumedFromTheTitle)
     EXPECT_TRUE(module().isGameRunning());
 
     // Back at the title, "Continue" loads the newest save.
-    module().quitToMainMenu();
+    openInGameMenu();
+    choose(game(), "iMainMenu");
     game().advance(SettleSeconds);
     ASSERT_EQ(menus().getCurrentMenuName(), "MenuStart");
     ASSERT_TRUE(game().element("iResume")->isVisible());

@@ -199,6 +199,34 @@ TEST_F(SlotListTest, LoadingWithNothingListedDoesNothing)
     EXPECT_EQ(menus().getPendingAction(), Tumo::MenuLayoutManager::PendingAction::None);
 }
 
+TEST_F(SlotListTest, AScreenWithoutItsElementsLogsThemAndWorksOn)
+{
+    const std::string file = (game().userDirectory() / "MenuLoadBare.xml").string();
+    Koro::Testing::writeTextFile(file, R"(<menuscreen><items>
+        <item name="iMenuSaveGameTrigger1" type="GUIImageElement"><position value="0.1 0.1"/><size value="0.7 0.2"/></item>
+      </items></menuscreen>)");
+    Koro::ObjectDesc desc;
+    desc.setObjectName(Koro::ObjectName("MenuLoadBare"));
+    auto* bare = static_cast<GivenList*>(menus().createLayout<GivenList>(desc).get());
+    bare->initFromXmlFile(file);
+    menus().show("MenuLoadBare");
+    game().advance(SettleSeconds);
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuLoadBare");
+    for (int element : {1, 15, 17})
+        EXPECT_TRUE(game().logContains("Init a Load dialog, where option element " + std::to_string(element) +
+                                       " were missing!"))
+            << element;
+    EXPECT_FALSE(game().logContains("option element 0 "));
+    bare->give(5);
+    bare->onMouseWheelMoved(Koro::MouseEventArgs(nullptr, Koro::USize(), Koro::MouseEventArgs::NoButton, -1));
+    MenuTesting::clickElement(game(), "iMenuSaveGameTrigger1");
+    EXPECT_EQ(bare->getSelectedIndex(), 0u);
+    // Escape leaves it for the screen shown before it.
+    game().pressKey(Koro::KeyCode::Escape);
+    game().advance(SettleSeconds);
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuLoad");
+}
+
 TEST_F(SlotListTest, TheFrameGoesWithTheScreen)
 {
     EXPECT_NE(screen->getSlotFrame(), nullptr);
