@@ -84,6 +84,31 @@ TEST_F(MenuManagerTest, MenuFunctionsMatchByPrefixAndTakeTheirArgumentFromTheFir
     EXPECT_EQ(menus().getOptionsLayout("MenuCredits"), nullptr) << "a layout of another class is no options screen";
 }
 
+TEST_F(MenuManagerTest, TheNoticesAndQuestionsAnswerTheirButtons)
+{
+    struct Case
+    {
+        const char* dialog;
+        const char* button;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"MenuRestartInfo", "iGameRestartInfoOk", "MenuStart"},
+        {"MenuExit", "iExitNo", "MenuStart"},
+        {"MenuNewGameConfirm", "iNewGameYes", "MenuDifficulty"},
+        {"MenuNewGameConfirm", "iNewGameNo", "MenuStart"},
+    };
+    for (const Case& c : cases)
+    {
+        run(std::string("showMenu(") + c.dialog + ")");
+        ASSERT_EQ(menus().getCurrentMenuName(), c.dialog);
+        MenuTesting::choose(game(), c.button);
+        EXPECT_EQ(menus().getCurrentMenuName(), c.next) << c.dialog << " " << c.button;
+        if (menus().getCurrentMenuName() != "MenuStart")
+            run("showMenu(MenuStart)");
+    }
+}
+
 TEST_F(MenuManagerTest, AScreenWithoutAFileIsLoggedAndShownEmpty)
 {
     run("showMenu(MenuAnything)");
