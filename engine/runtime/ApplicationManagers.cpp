@@ -17,10 +17,12 @@
 #include "engine/runtime/Task.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
+#include "engine/scene/ObjectPickerTask.h"
 #include "engine/scene/Registries.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "engine/story/ConversationManager.h"
 #include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 #include "engine/story/StringTable.h"
@@ -280,10 +282,21 @@ void Application::createManagers()
                                           manager.setLevelLoadingProgressPresenter(nullptr);
                                           manager.destroyAll(true);
                                       });
+    // It destroys the conversation cameras' parents, which stand in a level: it goes before the levels do.
+    addManager(std::make_unique<ConversationManager>(),
+               [](ConversationManager& conversations)
+               {
+                   conversations.setCloseCameraParentObject(nullptr);
+                   conversations.setWideCameraParentObject(nullptr);
+               });
     m_levelEnvironment = std::make_unique<GameLevelEnvironment>(*this);
     levels.setLevelEnvironment(m_levelEnvironment.get());
     m_levelTask = std::make_unique<LevelObjectsTask>();
     TaskManager::getInstance().add(m_levelTask->getName(), m_levelTask.get());
+    // Added after the level's objects, so that it picks among them where this frame left them.
+    ObjectPickerTask* picker = new ObjectPickerTask;
+    picker->setOwnedByManager(true);
+    TaskManager::getInstance().add(picker->getName(), picker);
 
     m_noGuiRouter = std::make_unique<NoGuiRouter>();
     m_guiRouter = m_noGuiRouter.get();

@@ -33,6 +33,7 @@ namespace Koro
 {
 class Application;
 class GameObject;
+class GameObjectDesc;
 class GUIWindow;
 class Property;
 } // namespace Koro
@@ -46,6 +47,17 @@ namespace Tumo
 {
 
 class LevelLoadingPresenter;
+
+/// One row of the description-name lists: a descriptive name and the string table it belongs to.
+struct DescNameRecord
+{
+    std::string descName;
+    std::string spare1;
+    std::string spare2;
+    std::string tableName;
+    bool flag = false;
+    std::string spare3;
+};
 
 class TumoApplicationModule : public Koro::ApplicationModule
 {
@@ -183,6 +195,15 @@ public:
     /// another game's module.
     static TumoApplicationModule* toSelfType(Koro::ApplicationModule* module);
 
+    // Description-name lists
+    /// Reads the XML description files of every level and writes "missing_descNames.csv" (the descriptive names the
+    /// string table "Interface" lacks) and "all_descNames.csv" (every name with its text) into the user directory;
+    /// a list that cannot be written is logged. From then on no binary description files are written.
+    void createDescNameCSVs();
+    /// Appends the descriptive names of the object's interaction descriptions and, depth first, its children's
+    /// that no row holds yet.
+    static void collectDescNames(refs::Ptr<Koro::GameObjectDesc> desc, std::vector<DescNameRecord>& rows);
+
 private:
     // Resources, splash screens, layout, stop-watch, music, game states
     bool resolutionFellBack = false;
@@ -200,6 +221,8 @@ private:
     void connectLevelEvents();
     void registerGameStateFactories();
     void connectSoundEvents();
+    /// Creates the inventory object of the state "PointNClick".
+    void createMenuAndInventory();
     void createGameStates();
     void showSplashScreens();
     void enterStartingLevel();
@@ -212,7 +235,12 @@ private:
     void loadEmotePresets();
     void connectStopWatch();
     void openMenu();
+    /// Builds the parents of the close and the wide conversation cameras, when their descriptions can be read.
+    void loadConversationCameras();
+    void followCursorWithPicker();
     void closeMissingStringsLog();
+    /// Takes the inventory object from the state "PointNClick" and deletes it.
+    void deleteInventory();
 
     Koro::Application* application;
     bool relaxMode = false;

@@ -7,6 +7,7 @@
 #include "TumoLevelsDesc.h"
 #include "TumoLoadingScreen.h"
 #include "TumoMainGameState.h"
+#include "hud/TumoGUIInventory.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/Exception.h"
@@ -21,9 +22,11 @@
 #include "engine/runtime/Task.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
+#include "engine/scene/ObjectPickerTask.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "engine/story/ConversationManager.h"
 #include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 
@@ -84,6 +87,10 @@ const char* const QuestBinFolder = "media/shared/quests/";
 
 constexpr float PlayFadeInSeconds = 1.0f;
 
+const char* const CloseCameras = "close_cameras";
+const char* const WideCameras = "wide_cameras";
+const char* const DescriptionXmlSuffix = ".description.xml";
+
 const char* const MainScriptBin = "Tumo.bin";
 const char* const MainScriptLua = "Tumo.lua";
 
@@ -129,6 +136,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     createPlayer();
     registerGameStateFactories();
     connectSoundEvents();
+    createMenuAndInventory();
     createGameStates();
     if (isInteractiveGameMode(gameMode))
         showSplashScreens();
@@ -144,6 +152,8 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     loadEmotePresets();
     connectStopWatch();
     openMenu();
+    loadConversationCameras();
+    followCursorWithPicker();
     openScriptPackage();
     return true;
 }
@@ -249,11 +259,20 @@ void TumoApplicationModule::connectSoundEvents()
                          &TumoApplicationModule::onAmbientChanged, 0, false);
 }
 
+void TumoApplicationModule::createMenuAndInventory()
+{
+    // The inventory registers itself as the one instance; shut-down deletes it through that.
+    new GUIInventory();
+}
+
 void TumoApplicationModule::createGameStates()
 {
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
     for (const Koro::ObjectName& state : {Koro::PointNClickGameState::TypeName, MainState, LevelChangeState})
         states.create(state, state);
+    if (auto* pointNClick =
+            dynamic_cast<Koro::PointNClickGameState*>(states.getByName(Koro::PointNClickGameState::TypeName, true)))
+        pointNClick->setInventory(GUIInventory::getInstancePtr());
     // The game's pictures fill the window in conversations and cutscenes too.
     for (const Koro::ObjectName& state : {ConversationState, CutsceneState})
         states.getByName(state, true)->setCinemascopeBorderWidth(NoCinemascopeBorder);
@@ -381,6 +400,44 @@ void TumoApplicationModule::openMenu()
 {
     // In a mode without menus the game is under way from the start.
     gameRunning = !isInteractiveGameMode(gameMode);
+}
+
+void TumoApplicationModule::loadConversationCameras()
+{
+    using Setter = void (Koro::ConversationManager::*)(Koro::GameObject*);
+    struct CameraSet
+    {
+        const char* name;
+        Setter hand;
+    };
+    static constexpr CameraSet CameraSets[] = {
+        {CloseCameras, &Koro::ConversationManager::setCloseCameraParentObject},
+        {WideCameras, &Koro::ConversationManager::setWideCameraParentObject},
+    };
+    const bool binary = application->getLoadFromBinaryFiles();
+    Koro::Level* level = Koro::LevelManager::getInstance().getMainLevel();
+    for (const CameraSet& set : CameraSets)
+    {
+        Koro::GameObjectDesc desc{Koro::ObjectName()};
+        std::string file = set.name;
+        file.append(binary ? BinSuffix : DescriptionXmlSuffix);
+        // A game without conversation cameras is normal: only a file that is there and cannot be read is reported.
+        if (!level || !Koro::ResourceLoader::getDefault()->exists(file) ||
+            !(binary ? desc.initFromBinFile(file) : desc.initFromXmlFile(file)))
+            continue;
+        auto* parent = new Koro::GameObject(desc);
+        parent->setOwnedByManager(false);
+        level->add(parent->getName(), parent);
+        (Koro::ConversationManager::getInstance().*set.hand)(parent);
+    }
+}
+
+void TumoApplicationModule::followCursorWithPicker()
+{
+    auto* picker = dynamic_cast<Koro::ObjectPickerTask*>(
+        Koro::TaskManager::getInstance().getByName(Koro::ObjectPickerTask::TaskName, true));
+    if (picker)
+        picker->setUseCursorPosition(true);
 }
 
 } // namespace Tumo
