@@ -282,7 +282,9 @@ void GUIInventory::removeItemWindow(Koro::GameObject* item)
         itemBackgroundWindows.remove(background);
         for (std::size_t i = index; i < itemWindows.size(); ++i)
             for (Koro::GUIWindow* window : {itemWindows[i], itemBackgroundWindows[i]})
-                window->setPosition(referencePlace(ItemRowX + ItemStep * static_cast<float>(i), ItemRowY));
+                // The icon on the pointer stays there; its background keeps its place in the row.
+                if (window != draggedWindow)
+                    window->setPosition(referencePlace(ItemRowX + ItemStep * static_cast<float>(i), ItemRowY));
         layoutItems(0);
     }
     createWindows();
