@@ -546,6 +546,9 @@ bool CursorEventHandler::onObjectRemoved(const Koro::EventArgs& args)
     Koro::GameObject* removed = objectArgs ? objectArgs->getGameObject() : nullptr;
     if (!removed)
         return false;
+    // Another handler may have taken the shared dummy away.
+    if (removed == cursorDummy)
+        cursorDummy = nullptr;
     onObjectGone(removed);
     if (removed == hoveredObject)
     {

@@ -14,7 +14,6 @@
 #include "engine/runtime/GameState.h"
 #include "engine/scene/ActorControllerComponent.h"
 #include "engine/scene/InteractionComponent.h"
-#include "engine/scene/ObjectInventoryComponent.h"
 #include "engine/scene/PlayerActionComponent.h"
 #include "engine/scene/SceneComponents.h"
 
@@ -120,7 +119,7 @@ int characterOf(const Koro::ObjectName& itemName)
 
 } // namespace
 
-std::array<std::string, 10> GUIInventory::iconWindowNames()
+std::array<std::string, GUIInventory::IconWindowCount> GUIInventory::iconWindowNames()
 {
     std::array<std::string, IconCount> names;
     names[HotspotIcon] = HotspotIconName;
@@ -359,10 +358,7 @@ Koro::PlayerActionComponent* GUIInventory::playerActions()
     {
         Koro::Application* application = Koro::Application::getInstancePtr();
         if (Koro::GameObject* player = application ? application->getPlayer() : nullptr)
-        {
             playerActionComponent = player->getComponent<Koro::PlayerActionComponent>(false);
-            inventoryComponent = player->getComponent<Koro::ObjectInventoryComponent>(false);
-        }
     }
     return playerActionComponent.get();
 }

@@ -25,7 +25,6 @@ namespace Koro
 {
 class GameObject;
 class GUIWindow;
-class ObjectInventoryComponent;
 class PlayerActionComponent;
 } // namespace Koro
 
@@ -52,8 +51,10 @@ public:
     };
     static const CharacterItem CharacterItems[CharacterItemCount];
 
-    /// The names of the ten interface icon windows, in the order of `iconWindows`.
-    static std::array<std::string, 10> iconWindowNames();
+    /// The hotspot, menu and hint icons, the character icons and the background of the last one.
+    static constexpr int IconWindowCount = 3 + CharacterCount + 1;
+    /// The names of the interface icon windows, in the order of `iconWindows`.
+    static std::array<std::string, IconWindowCount> iconWindowNames();
 
     GUIInventory();
     ~GUIInventory() override;
@@ -103,6 +104,7 @@ private:
         LastCharacterBackground,
         IconCount
     };
+    static_assert(IconCount == IconWindowCount);
 
     void connectInventoryEvents();
     void createWindows();
@@ -125,7 +127,6 @@ private:
     bool mouseOverIcon = false;
     bool active = false;
     std::vector<ConnectionPtr> connections;
-    refs::WeakPtr<Koro::ObjectInventoryComponent> inventoryComponent;
     refs::WeakPtr<Koro::PlayerActionComponent> playerActionComponent;
     ConnectionPtr dragMouseMovedConnection;
 };
