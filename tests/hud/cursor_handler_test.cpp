@@ -13,11 +13,13 @@
 #include "engine/gui/Cursor.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Task.h"
 #include "engine/scene/ActorControllerComponent.h"
 #include "engine/scene/ComponentTypes.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/LevelManager.h"
 #include "engine/scene/ObjectInventoryComponent.h"
+#include "engine/scene/ObjectPickerTask.h"
 #include "engine/scene/PlayerActionComponent.h"
 #include "engine/story/StringTable.h"
 
@@ -25,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -50,6 +53,7 @@ struct Spot
 constexpr Spot Crate{100, 20};
 constexpr Spot Barrel{1250, 300};
 constexpr Spot Ghost{1000, 600};
+constexpr Spot Buoy{1000, 450};
 constexpr Spot Rope{200, 650};
 constexpr Spot Hook{400, 650};
 constexpr Spot Lantern{800, 700};
@@ -100,6 +104,7 @@ const std::string DeckObjects =
                property("m_AttachPosition", "0 0 60") + property("m_AttachRotation", "90 0 0") +
                property("m_DefaultInteractionName", "ID_LOOKAT")) +
     object("ghost", Ghost, property("m_DescName", "ID_GHOST") + property("m_Ignored", "true")) +
+    object("buoy", Buoy, property("m_DescName", "ID_BUOY") + property("m_InteractionFlags", "0")) +
     object("lantern", Lantern, property("m_DescName", "ID_LANTERN")) + item("rope", Rope, "ID_ROPE") +
     item("hook", Hook, "ID_HOOK");
 
@@ -170,6 +175,11 @@ protected:
         return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name));
     }
     static Koro::Cursor& cursor() { return Koro::Cursor::getInstance(); }
+    static Koro::ObjectPickerTask& picker()
+    {
+        return *dynamic_cast<Koro::ObjectPickerTask*>(
+            Koro::TaskManager::getInstance().getByName(Koro::ObjectPickerTask::TaskName, true));
+    }
     Koro::GUIWindow* label(const char* name) { return game().element(std::string(name) + "/Label"); }
     void hover(const Spot& spot) { game().move(spot.x, spot.y); }
     /// The pointer rests on the spot for a frame, as a player's does, so that the picker has found what is there.
@@ -221,13 +231,17 @@ TEST_F(CursorHandlerTest, HoveringShowsTheObjectsLabelAndCursorAndLeavingTakesTh
     EXPECT_EQ(label("barrel")->getPosition(), UVector2({0.0f, 1280.0f - 70.0f}, {0.0f, 270.0f}));
     expectNear(dummy->getPosition(), Barrel.ground());
 
-    // An ignored object and bare floor show nothing.
-    for (const Spot& nothing : {Ghost, Floor})
+    // An ignored object, one whose flags the player's actions do not share, and bare floor show nothing.
+    const std::pair<Spot, const char*> refused[] = {{Ghost, "ghost"}, {Buoy, "buoy"}, {Floor, nullptr}};
+    for (const auto& [nothing, picked] : refused)
     {
         hover(nothing);
+        // The picker finds the object; the handler refuses it.
+        EXPECT_EQ(picker().getCurrentObject(), picked ? object(picked) : nullptr);
         EXPECT_EQ(handler.getHoveredObject(), nullptr);
-        EXPECT_EQ(label("barrel"), nullptr);
-        EXPECT_EQ(label("ghost"), nullptr);
+        EXPECT_EQ(cursor().getImage(), ObjectName::DEFAULT);
+        for (const char* name : {"barrel", "ghost", "buoy"})
+            EXPECT_EQ(label(name), nullptr) << name;
     }
 
     // A text missing from the player's table shows its id.
