@@ -24,13 +24,14 @@
 namespace Tumo
 {
 
-const char* const GUIInventory::CharacterNames[CharacterCount] = {"Keeper", "Pilot",  "Trader",
-                                                                  "Angler", "Mender", "Wanderer"};
-
 // Two characters come with two items each: the second is what they hand over later in the story.
-const GUIInventory::CharacterItem GUIInventory::CharacterItems[CharacterItemCount] = {
-    {"character_keeper", 0}, {"character_pilot", 1},  {"character_trader", 2},   {"character_trader_letter", 2},
-    {"character_angler", 3}, {"character_mender", 4}, {"character_wanderer", 5}, {"character_wanderer_map", 5},
+const GUIInventory::Character GUIInventory::Characters[CharacterCount] = {
+    {"Keeper", {"character_keeper", nullptr}},
+    {"Pilot", {"character_pilot", nullptr}},
+    {"Trader", {"character_trader", "character_trader_letter"}},
+    {"Angler", {"character_angler", nullptr}},
+    {"Mender", {"character_mender", nullptr}},
+    {"Wanderer", {"character_wanderer", "character_wanderer_map"}},
 };
 
 namespace
@@ -111,9 +112,10 @@ Koro::GameObject* itemOf(const Koro::EventArgs& args)
 
 int characterOf(const Koro::ObjectName& itemName)
 {
-    for (const GUIInventory::CharacterItem& entry : GUIInventory::CharacterItems)
-        if (itemName == Koro::ObjectName(entry.itemName))
-            return entry.character;
+    for (int character = 0; character < GUIInventory::CharacterCount; ++character)
+        for (const char* item : GUIInventory::Characters[character].items)
+            if (item && itemName == Koro::ObjectName(item))
+                return character;
     return -1;
 }
 
@@ -126,7 +128,7 @@ std::array<std::string, GUIInventory::IconWindowCount> GUIInventory::iconWindowN
     names[MenuIcon] = MenuIconName;
     names[HintIcon] = HintIconName;
     for (int character = 0; character < CharacterCount; ++character)
-        names[FirstCharacterIcon + character] = IconPrefix + CharacterNames[character];
+        names[FirstCharacterIcon + character] = IconPrefix + Characters[character].name;
     names[LastCharacterBackground] = names[LastCharacterIcon] + BackgroundSuffix;
     return names;
 }

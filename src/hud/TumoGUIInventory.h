@@ -38,18 +38,16 @@ public:
     using ConnectionPtr = refs::Ptr<Koro::Object::Connection>;
 
     static constexpr int CharacterCount = 6;
-    static constexpr int CharacterItemCount = 8;
     /// The interaction flag an item gets once it has a window here.
     static constexpr unsigned int InventoryItemFlag = 0x40;
 
-    /// The characters whose icons the object shows, and the items that stand for them.
-    static const char* const CharacterNames[CharacterCount];
-    struct CharacterItem
+    /// A character whose icon the object shows, and the items that stand for it (null where there is no second).
+    struct Character
     {
-        const char* itemName;
-        int character;
+        const char* name;
+        std::array<const char*, 2> items;
     };
-    static const CharacterItem CharacterItems[CharacterItemCount];
+    static const Character Characters[CharacterCount];
 
     /// The hotspot, menu and hint icons, the character icons and the background of the last one.
     static constexpr int IconWindowCount = 3 + CharacterCount + 1;

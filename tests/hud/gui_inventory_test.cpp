@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         directory.addLevel("deck", item("compass", "ID_USE") + item("chalk", "ID_COMBINE") +
-                                       item(GUIInventory::CharacterItems[2].itemName, "ID_USE"));
+                                       item(GUIInventory::Characters[2].items[0], "ID_USE"));
         for (const char* picture : {"compass.png", "chalk.png"})
             Koro::Testing::writeTextFile(directory.levelFolder("deck") / picture,
                                          Koro::Testing::encodePng(Koro::Testing::patternPicture(32, 32)));
@@ -135,8 +135,8 @@ TEST_F(GUIInventoryTest, ThePointAndClickStateDrivesAnInventoryThatBuildsNothing
     EXPECT_EQ(elementCount(), before);
 
     // Deleting runs the same teardown; the state is told first, so that it calls nothing that is gone.
-    inventory().addItemWindow(object(GUIInventory::CharacterItems[2].itemName));
-    ASSERT_NE(game().element(std::string("Interface/Icon") + GUIInventory::CharacterNames[2]), nullptr);
+    inventory().addItemWindow(object(GUIInventory::Characters[2].items[0]));
+    ASSERT_NE(game().element(std::string("Interface/Icon") + GUIInventory::Characters[2].name), nullptr);
     game().quit();
     EXPECT_EQ(GUIInventory::getInstancePtr(), nullptr);
 }
@@ -159,9 +159,9 @@ TEST_F(GUIInventoryTest, ItemIconsAreHoveredClickedAndDraggedAndGoWithTheirItems
               0u);
 
     // A character's item shows the character's icon instead of one of its own.
-    inventory().addItemWindow(object(GUIInventory::CharacterItems[2].itemName));
+    inventory().addItemWindow(object(GUIInventory::Characters[2].items[0]));
     EXPECT_EQ(inventory().getItemWindows().size(), 2u);
-    GUIWindow* character = game().element(std::string("Interface/Icon") + GUIInventory::CharacterNames[2]);
+    GUIWindow* character = game().element(std::string("Interface/Icon") + GUIInventory::Characters[2].name);
     ASSERT_NE(character, nullptr);
     EXPECT_TRUE(character->isVisible());
 
