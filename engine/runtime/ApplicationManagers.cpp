@@ -22,7 +22,8 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
-#include "engine/story/ConversationManager.h"
+#include "engine/story/Conversation.h"
+#include "engine/story/Cutscene.h"
 #include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 #include "engine/story/StringTable.h"
@@ -272,6 +273,8 @@ void Application::createManagers()
     addManager(std::make_unique<StringMultiTable>());
     addManager(std::make_unique<QuestManager>());
     addManager(std::make_unique<EmotePresetManager>());
+    addManager(std::make_unique<ConversationManager>());
+    addManager(std::make_unique<CutsceneManager>());
     addManager(std::make_unique<AttachToBoneRegistry>());
     addManager(std::make_unique<MaterialReferenceManager>());
 
@@ -282,13 +285,6 @@ void Application::createManagers()
                                           manager.setLevelLoadingProgressPresenter(nullptr);
                                           manager.destroyAll(true);
                                       });
-    // It destroys the conversation cameras' parents, which stand in a level: it goes before the levels do.
-    addManager(std::make_unique<ConversationManager>(),
-               [](ConversationManager& conversations)
-               {
-                   conversations.setCloseCameraParentObject(nullptr);
-                   conversations.setWideCameraParentObject(nullptr);
-               });
     m_levelEnvironment = std::make_unique<GameLevelEnvironment>(*this);
     levels.setLevelEnvironment(m_levelEnvironment.get());
     m_levelTask = std::make_unique<LevelObjectsTask>();

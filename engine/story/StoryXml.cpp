@@ -2,6 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResourceLoader.h"
+#include "engine/runtime/Application.h"
+
+#include <OgreArchive.h>
+#include <OgreResourceGroupManager.h>
+
+#include <filesystem>
+#include <set>
 
 #include <vector>
 
@@ -13,6 +20,8 @@ namespace StoryXml
 
 namespace
 {
+
+constexpr const char* FolderLocation = "FileSystem";
 
 /// Turns off TinyXML's process-wide folding of blanks for as long as it lives, and puts the previous choice back.
 class KeptBlanks
@@ -78,6 +87,30 @@ std::string textOf(const TiXmlElement* element)
         if (const TiXmlText* part = child->ToText())
             text += part->ValueStr();
     return text;
+}
+
+std::vector<std::string> findResourceFiles(const char* pattern)
+{
+    std::vector<std::string> files;
+    Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr();
+    if (!groups)
+        return files;
+    std::set<std::string> seen;
+    for (const std::string& group : groups->getResourceGroups())
+    {
+        if (group == Application::SaveResourceGroup)
+            continue;
+        const Ogre::FileInfoListPtr found = groups->findResourceFileInfo(group, pattern);
+        for (const Ogre::FileInfo& info : *found)
+        {
+            const bool inFolder = info.archive && info.archive->getType() == FolderLocation;
+            const std::string path =
+                inFolder ? (std::filesystem::path(info.archive->getName()) / info.filename).string() : info.filename;
+            if (seen.insert(path).second)
+                files.push_back(path);
+        }
+    }
+    return files;
 }
 
 } // namespace StoryXml

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <vector>
 
 namespace Koro
 {
@@ -23,6 +24,10 @@ std::string where(const std::string& file, const TiXmlNode* node);
 
 /// The text children of `element` joined, as written.
 std::string textOf(const TiXmlElement* element);
+
+/// Every file of the pattern in the resource groups but the save games', by its path where it lies in a folder, each
+/// once, in the groups' order.
+std::vector<std::string> findResourceFiles(const char* pattern);
 
 } // namespace StoryXml
 

@@ -20,6 +20,10 @@ Dock = {
     wrongClickPenaltySeconds = 10,
     messageSeconds = 4,
     nextLevel = "map",
+    -- Abel at the shed window talks with the lamplighter; their pictures slide in from the sides meanwhile.
+    talk = "dock_talk",
+    talkerPictures = { left = "speaker_lamplighter.png", right = "speaker_dockhand.png" },
+    talkerSlideSeconds = 0.5,
     -- The display keeps each level's list and bar: a return to the dock goes on where the player left it.
     started = false,
 }
@@ -108,6 +112,28 @@ function Dock.onShedDoorClicked(args)
     return true
 end
 
+function Dock.onTalkFinished(args)
+    TumoApp:fadeOutLeftSpeakerImage(Dock.talkerSlideSeconds)
+    TumoApp:fadeOutRightSpeakerImage(Dock.talkerSlideSeconds)
+    return false
+end
+
+-- The dockhand speaks first, from the right.
+function Dock.onDockhandClicked(args)
+    local talks = Koro.ConversationManager:getInstancePtr()
+    if not Dock.talkFinishedConnection then
+        Dock.talkFinishedConnection = talks:connect("EventConversationFinished", Dock.onTalkFinished)
+    end
+    TumoApp:setLeftSpeakerImage(Dock.talkerPictures.left, false)
+    TumoApp:setRightSpeakerImage(Dock.talkerPictures.right)
+    TumoApp:fadeInLeftSpeakerImage(Dock.talkerSlideSeconds)
+    TumoApp:fadeInRightSpeakerImage(Dock.talkerSlideSeconds)
+    if not talks:start(Dock.talk) then
+        Dock.onTalkFinished(nil)
+    end
+    return true
+end
+
 function Dock.onWrongClick(args)
     Interface:changeTimerValue(-Dock.wrongClickPenaltySeconds)
     return true
@@ -137,11 +163,6 @@ end
 -- The shipwreck ---------------------------------------------------------------------------------------------------
 
 -- The hold is dark: the search mask leaves only a circle of light round the pointer.
--- The display takes names, not strings.
-local function asName(text)
-    return Koro.ObjectName:new_local(text)
-end
-
 Shipwreck = {
     sought = { "doubloon", "hourglass", "sextant", "skull", "teapot", "candle", "boot", "starfish" },
     countdownSeconds = 600,
@@ -161,7 +182,7 @@ function Shipwreck.start()
     if not Shipwreck.listed then
         Shipwreck.listed = true
         for _, name in ipairs(Shipwreck.sought) do
-            Interface:addTextIconEntry(asName(name))
+            Interface:addTextIconEntry(N(name))
         end
     end
 end
@@ -172,15 +193,15 @@ function Shipwreck.onObjectClicked(args)
         return false
     end
     local name = object:getName():toString()
-    if not Interface:getTextIconEntryActive(asName(name)) then
+    if not Interface:getTextIconEntryActive(N(name)) then
         return false
     end
-    Interface:playPickupEffect(asName(name))
-    Interface:removeTextIconEntry(asName(name))
+    Interface:playPickupEffect(N(name))
+    Interface:removeTextIconEntry(N(name))
     Koro.LevelManager:getInstancePtr():getGameObjectByName(name):setActive(false)
     Koro.SoundManagerOAL:getInstancePtr():play("item_found")
     for _, other in ipairs(Shipwreck.sought) do
-        if Interface:hasTextIconEntry(asName(other)) then
+        if Interface:hasTextIconEntry(N(other)) then
             return true
         end
     end
@@ -220,13 +241,17 @@ function Chart.start()
     Interface:setMapEnabled(true)
 end
 
--- A left click on a piece takes it into the hand; the right button then turns it.
+-- A left click on a piece takes it off the table into the bar; from there it is taken into the hand, where the
+-- right button turns it.
 function Chart.onPieceClicked(args)
     local piece = args:getSecondObject()
     if not piece then
         return false
     end
-    Interface:setCursorItemName(piece:getName())
+    Interface:playPickupEffect(piece:getName())
+    Interface:addInventoryItem(piece:getName())
+    piece:setActive(false)
+    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
     return true
 end
 
@@ -252,10 +277,9 @@ function Chart.onPlaceClicked(args)
         App:showText(text("ID_CHART_WRONG_PLACE"), Chart.messageSeconds)
         return true
     end
-    -- The place shows the upright quarter from now on, and the piece leaves the table.
+    -- The place shows the upright quarter from now on, and the piece leaves the hand and the bar.
     spriteOf(placeName):set("SpriteImageFile", picture)
-    Interface:setCursorItemName(asName(""))
-    Koro.LevelManager:getInstancePtr():getGameObjectByName(held):setActive(false)
+    Interface:removeInventoryItem(N(held))
     Koro.SoundManagerOAL:getInstancePtr():play("item_found")
     Chart.placed[quarter] = true
     for _, other in ipairs(Chart.quarters) do

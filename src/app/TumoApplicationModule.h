@@ -47,6 +47,7 @@ namespace Tumo
 {
 
 class LevelLoadingPresenter;
+class MultiChoicePresenter;
 
 /// One row of the description-name lists: a descriptive name and the string table it belongs to.
 struct DescNameRecord
@@ -195,6 +196,45 @@ public:
     /// another game's module.
     static TumoApplicationModule* toSelfType(Koro::ApplicationModule* module);
 
+    // Conversation speakers
+    /// Gives a side its picture, making its window on first use, and lays the screen out again; with `bubble` the
+    /// next speech bubble goes on this side.
+    void setLeftSpeakerImage(const std::string& image, bool bubble);
+    void setRightSpeakerImage(const std::string& image, bool bubble);
+    const std::string& getLeftSpeakerImageName() const { return leftSpeaker.imageName; }
+    const std::string& getRightSpeakerImageName() const { return rightSpeaker.imageName; }
+    /// Take effect at the next layout.
+    void setLeftSpeakerAlignmentTop(bool top) { leftSpeaker.alignmentTop = top; }
+    void setRightSpeakerAlignmentTop(bool top) { rightSpeaker.alignmentTop = top; }
+    /// Slide a picture into the reference area from beyond its edge, or back out; a side without a picture, or
+    /// already where the slide would take it, stays as it is.
+    void fadeInLeftSpeakerImage(float seconds);
+    void fadeInRightSpeakerImage(float seconds);
+    void fadeOutLeftSpeakerImage(float seconds);
+    void fadeOutRightSpeakerImage(float seconds);
+    void setNextBubbleIsLeft(bool left);
+    void setNextBubbleIsRight(bool right);
+    void setThoughtBubblesActive(bool active);
+    /// One side's picture; null window until the side has had a picture.
+    struct SpeakerSide
+    {
+        /// The reference size of a side whose picture has no texture known yet.
+        static constexpr float DefaultWidth = 350.0f;
+        static constexpr float DefaultHeight = 800.0f;
+
+        Koro::GUIWindow* window = nullptr;
+        std::string imageName;
+        float width = DefaultWidth;
+        float height = DefaultHeight;
+        bool alignmentTop = false;
+        /// How far below the top of the reference area a bottom-aligned picture starts; set by the layout.
+        float offsetY = 0.0f;
+        /// Inside the reference area, or sliding there.
+        bool slidIn = false;
+    };
+    const SpeakerSide& getLeftSpeaker() const { return leftSpeaker; }
+    const SpeakerSide& getRightSpeaker() const { return rightSpeaker; }
+
     // Description-name lists
     /// Reads the XML description files of every level and writes "missing_descNames.csv" (the descriptive names the
     /// string table "Interface" lacks) and "all_descNames.csv" (every name with its text) into the user directory;
@@ -235,8 +275,6 @@ private:
     void loadEmotePresets();
     void connectStopWatch();
     void openMenu();
-    /// Builds the parents of the close and the wide conversation cameras, when their descriptions can be read.
-    void loadConversationCameras();
     void followCursorWithPicker();
     void closeMissingStringsLog();
     /// Takes the inventory object from the state "PointNClick" and deletes it.
@@ -283,6 +321,32 @@ private:
     Koro::GUIWindow* searchMaskLf = nullptr;
     refs::Ptr<Koro::Object::Connection> searchMaskMouseConnection;
     std::map<Koro::ObjectName, bool> searchMaskStates;
+
+    // Conversation speakers
+    enum class Side
+    {
+        Left,
+        Right
+    };
+    void createChoicePresenter();
+    void deleteChoicePresenter();
+    void createConversations();
+    void loadConversationCameras();
+    /// At shut-down: hands the camera parents to the level that holds them, so that they go with it.
+    void releaseConversationCameras();
+    void setSpeakerImage(Side side, const std::string& image, bool bubble);
+    void fadeInSpeakerImage(Side side, float seconds);
+    void fadeOutSpeakerImage(Side side, float seconds);
+    void layOutSpeakers();
+    SpeakerSide& speaker(Side side) { return side == Side::Left ? leftSpeaker : rightSpeaker; }
+    /// The x pixel position of a side's picture inside and outside the reference area.
+    float speakerInsideX(Side side) const;
+    float speakerOutsideX(Side side) const;
+
+    /// Made in start-up and deleted at shut-down; the engine's conversation presenter holds it in between.
+    MultiChoicePresenter* multiChoicePresenter = nullptr;
+    SpeakerSide leftSpeaker;
+    SpeakerSide rightSpeaker;
 };
 
 // Resources, splash screens, layout, stop-watch, music, game states

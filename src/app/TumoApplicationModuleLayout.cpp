@@ -179,6 +179,7 @@ void TumoApplicationModule::updateScreenLayout()
     // The display shows or hides the side borders by its own rule; the border step after it decides.
     if (Interface* hud = Interface::getInstancePtr())
         hud->init(g_GuiScale);
+    layOutSpeakers();
     layOutSideBorders(computeSideBorders({g_GuiScale, g_GuiScaleX, g_GuiScaleY, g_GuiOffset}));
     // A level seen for the first time gets its entry, off, here.
     setSearchMaskEnabled(getSearchMaskEnabled());

@@ -50,7 +50,9 @@ void TumoApplicationModule::tickOneFrame(float seconds)
 bool TumoApplicationModule::shutdown()
 {
     closeMissingStringsLog();
+    deleteChoicePresenter();
     releaseGameCamera();
+    releaseConversationCameras();
     try
     {
         if (Ogre::SceneManager* scene = application->getSceneManager())

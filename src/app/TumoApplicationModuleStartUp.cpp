@@ -26,7 +26,6 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
-#include "engine/story/ConversationManager.h"
 #include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
 
@@ -87,10 +86,6 @@ const char* const QuestBinFolder = "media/shared/quests/";
 
 constexpr float PlayFadeInSeconds = 1.0f;
 
-const char* const CloseCameras = "close_cameras";
-const char* const WideCameras = "wide_cameras";
-const char* const DescriptionXmlSuffix = ".description.xml";
-
 const char* const MainScriptBin = "Tumo.bin";
 const char* const MainScriptLua = "Tumo.lua";
 
@@ -129,9 +124,11 @@ TumoApplicationModule::resolveStartingLevel(const Koro::ObjectName& requested, c
 bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
 {
     setUpTalkTexts();
+    createChoicePresenter();
     setUpWorldGeometry();
     chooseStartingLevel(createLevels());
     initRegistries();
+    createConversations();
     connectLevelEvents();
     createPlayer();
     registerGameStateFactories();
@@ -400,36 +397,6 @@ void TumoApplicationModule::openMenu()
 {
     // In a mode without menus the game is under way from the start.
     gameRunning = !isInteractiveGameMode(gameMode);
-}
-
-void TumoApplicationModule::loadConversationCameras()
-{
-    using Setter = void (Koro::ConversationManager::*)(Koro::GameObject*);
-    struct CameraSet
-    {
-        const char* name;
-        Setter hand;
-    };
-    static constexpr CameraSet CameraSets[] = {
-        {CloseCameras, &Koro::ConversationManager::setCloseCameraParentObject},
-        {WideCameras, &Koro::ConversationManager::setWideCameraParentObject},
-    };
-    const bool binary = application->getLoadFromBinaryFiles();
-    Koro::Level* level = Koro::LevelManager::getInstance().getMainLevel();
-    for (const CameraSet& set : CameraSets)
-    {
-        Koro::GameObjectDesc desc{Koro::ObjectName()};
-        std::string file = set.name;
-        file.append(binary ? BinSuffix : DescriptionXmlSuffix);
-        // A game without conversation cameras is normal: only a file that is there and cannot be read is reported.
-        if (!level || !Koro::ResourceLoader::getDefault()->exists(file) ||
-            !(binary ? desc.initFromBinFile(file) : desc.initFromXmlFile(file)))
-            continue;
-        auto* parent = new Koro::GameObject(desc);
-        parent->setOwnedByManager(false);
-        level->add(parent->getName(), parent);
-        (Koro::ConversationManager::getInstance().*set.hand)(parent);
-    }
 }
 
 void TumoApplicationModule::followCursorWithPicker()

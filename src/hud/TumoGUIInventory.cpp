@@ -16,6 +16,7 @@
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/PlayerActionComponent.h"
 #include "engine/scene/SceneComponents.h"
+#include "engine/story/Cutscene.h"
 
 #include <OgreVector.h>
 
@@ -47,7 +48,7 @@ const char* const HintIconName = "Interface/HintIcon";
 const Koro::ObjectName SizeProperty("SizeAsVector4");
 const Koro::ObjectName CombineInteraction("ID_COMBINE");
 const Koro::ObjectName PointNClickState("PointNClick");
-const char* const QuestLogCutscene = "Act00_cut_questlog_start";
+const Koro::ObjectName QuestLogCutscene("Act00_cut_questlog_start");
 
 constexpr float IconSize = 64.0f;
 constexpr float HoveredIconSize = 80.0f;
@@ -443,9 +444,9 @@ bool GUIInventory::onHintIconClick(const Koro::EventArgs&)
         if (!controller.isNull())
             controller->stop(true, true);
     }
-    // The engine plays no cutscenes, so the quest log's opening scene is reported rather than shown.
-    KORO_LOG_WARNING(std::string("The cutscene '") + QuestLogCutscene +
-                     "' cannot be played: there is no cutscene player");
+    // An unknown cutscene, or one while another plays, is the manager's to report.
+    if (Koro::CutsceneManager* cutscenes = Koro::CutsceneManager::getInstancePtr())
+        cutscenes->play(QuestLogCutscene);
     return true;
 }
 

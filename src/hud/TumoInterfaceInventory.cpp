@@ -317,6 +317,8 @@ bool Interface::onMouseClicked(const Koro::EventArgs& args)
         if (SpriteInteractionComponent* sprite = spriteOf(interaction ? interaction->getGameObject() : nullptr))
         {
             sprite->rotateJigsawPiece();
+            // The piece in hand is the slot's picture of the piece: taking it again shows the turn at once.
+            setCursorItemName(Koro::ObjectName(cursorItemName));
             return true;
         }
         // A piece that cannot turn goes back like any other item, so that the right button never does nothing.

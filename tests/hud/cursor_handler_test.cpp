@@ -202,8 +202,11 @@ protected:
 
 TEST_F(CursorHandlerTest, HoveringShowsTheObjectsLabelAndCursorAndLeavingTakesThemAway)
 {
+    // Start-up lets the picker follow the cursor, handler or not.
+    EXPECT_TRUE(picker().getUseCursorPosition());
     CursorEventHandler handler;
     hover(Crate);
+    EXPECT_EQ(picker().getCurrentObject(), object("crate"));
     EXPECT_EQ(handler.getHoveredObject(), nullptr) << "an inactive handler hears nothing";
     handler.setActive(true);
     // Switching on catches up with what the picker has under the cursor.

@@ -171,7 +171,7 @@ TEST_F(GUIInventoryTest, ItemIconsAreHoveredClickedAndDraggedAndGoWithTheirItems
     game().move(56, 56);
     EXPECT_TRUE(inventory().isMouseOver());
     EXPECT_EQ(gameObjectOf(playerAction().getMasterObject()), object("compass"));
-    game().advance(0.5f);
+    game().advance(1.0f);
     EXPECT_EQ(inventory().getItemWindows()[0]->getSize(), pixels(80.0f, 80.0f));
     // An item to use acts when clicked.
     game().click(56, 56);

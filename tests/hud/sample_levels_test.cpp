@@ -1,5 +1,5 @@
 // Plays the sample's wreck and chart table with the mouse: the wreck is dark under the search mask and its list
-// empties as things are found; on the table a quarter of the chart is taken, turned upright and laid in its place.
+// empties as things are found; on the table a quarter of the chart is taken, turned in the hand and laid in its place.
 
 #include "app/TumoApplicationModule.h"
 #include "hud/TumoInterface.h"
@@ -7,6 +7,7 @@
 #include "support/GameFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/gui/GUIWindow.h"
 #include "engine/runtime/Application.h"
 #include "engine/scene/LevelManager.h"
 
@@ -23,6 +24,12 @@ constexpr Koro::Rect2D WindowSize{1280, 960};
 constexpr float Step = 0.05f;
 constexpr float SettleSeconds = 0.5f;
 constexpr int QuarterTurns = 4;
+constexpr const char* FirstSlotImage = "Tumo/Interface/Inventory/Image/0";
+/// The first slot's centre; at 1280 x 960 window pixels are the bar's reference pixels.
+constexpr int FirstSlotX = 840;
+constexpr int SlotY = 882;
+constexpr int PointerX = 600;
+constexpr int PointerY = 400;
 
 class SampleLevelsTest : public Koro::Testing::GameFixture
 {
@@ -101,26 +108,42 @@ TEST_F(SampleLevelsTest, AQuarterOfTheChartIsTurnedUprightAndLaidInItsPlace)
     const char* const place = "jigsaw_slot_chart_nw";
     const char* const otherPlace = "jigsaw_slot_chart_se";
 
+    // The piece leaves the table for the bar, and is taken from there into the hand.
     clickObject(piece);
-    EXPECT_EQ(hud().getCursorItemName(), ObjectName(piece));
+    EXPECT_FALSE(object(piece)->isActive());
+    ASSERT_TRUE(hud().hasInventoryItem(ObjectName(piece)));
+    Koro::GUIWindow* held = game().element(FirstSlotImage);
+    ASSERT_NE(held, nullptr);
+    game().click(FirstSlotX, SlotY);
+    game().advance(Step);
+    ASSERT_EQ(hud().getCursorItemName(), ObjectName(piece));
 
-    // The right button turns the held piece; a turned piece, or a piece on the wrong place, stays in the hand.
+    // The piece in hand follows the pointer.
+    game().move(PointerX, PointerY);
+    game().advance(Step);
+    EXPECT_EQ(held->getPosition(), Koro::UVector2({static_cast<float>(PointerX) / WindowSize.width, 0.0f},
+                                                  {static_cast<float>(PointerY) / WindowSize.height, 0.0f}));
+
+    // The right button turns the held piece, and the hand shows the turn; a turned piece, or a piece on the wrong
+    // place, stays in the hand.
     for (int turn = 0; turn < QuarterTurns && isTurned(picture(piece)); ++turn)
     {
         clickObject(place);
-        EXPECT_TRUE(object(piece)->isActive());
+        EXPECT_EQ(hud().getCursorItemName(), ObjectName(piece));
         const std::string before = picture(piece);
         clickObject(place, Koro::MouseEventArgs::Right);
         EXPECT_NE(picture(piece), before);
+        EXPECT_EQ(held->getImage(), picture(piece));
+        EXPECT_EQ(hud().getCursorItemName(), ObjectName(piece));
     }
     ASSERT_EQ(picture(piece), "chart_piece_nw.png");
     clickObject(otherPlace);
-    EXPECT_TRUE(object(piece)->isActive());
+    EXPECT_EQ(hud().getCursorItemName(), ObjectName(piece));
 
     clickObject(place);
-    EXPECT_FALSE(object(piece)->isActive());
     EXPECT_EQ(picture(place), "chart_piece_nw.png");
     EXPECT_FALSE(hud().getCursorItemName().isValid());
+    EXPECT_FALSE(hud().hasInventoryItem(ObjectName(piece)));
     EXPECT_FALSE(game().logContains("ERROR"));
     EXPECT_FALSE(game().logContains("Script error"));
 }
