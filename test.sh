@@ -9,7 +9,10 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 fi
 "$top/scripts/setup.sh" "$preset"
 cd "$top"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The wider red zones are not for finding more: with the default ones the leak checker of GCC 12 misreads the
+# thread-local blocks of some libraries now and then, crashes after the test has passed ("Tracer caught signal 11"),
+# and does so mostly for a user who is not root.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:redzone=32}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 if [[ "$preset" == sanitize ]]; then
@@ -19,8 +22,8 @@ if [[ "$preset" == sanitize ]]; then
 fi
 run_tests() { xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$(nproc)" "$@"; }
 if [[ "$preset" == sanitize ]]; then
-    # The leak checker's tracer sometimes crashes while it stops a process's threads at exit ("Tracer caught signal
-    # 11"), a fault of the checker under load, not of the test. Failed tests run once more, one at a time.
+    # Where the leak checker's crash still happens it is the checker's fault, not the test's: failed tests run once
+    # more, one at a time.
     run_tests "$@" || {
         echo "Running the failed tests once more, one at a time"
         xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" --rerun-failed

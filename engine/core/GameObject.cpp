@@ -234,6 +234,8 @@ GenericPropertyConstRef<GameObject, Ogre::Vector3> GameObject::PositionProperty(
 GenericPropertyConstRef<GameObject, Rotate> GameObject::RotationProperty("Rotation", &GameObject::setRotation,
                                                                          &GameObject::getRotation, "GameObject",
                                                                          "RotateEditor", 0.0f, 0.0f, ReadWrite);
+GenericProperty<GameObject, bool> GameObject::ActiveProperty("Active", &GameObject::setActive, &GameObject::isActive,
+                                                             "GameObject", "Checkbox", 0.0f, 0.0f, ReadWrite);
 
 GameObject::GameObject(const ObjectName& name) : Object(name), m_clockName(DefaultClock)
 {
@@ -525,6 +527,7 @@ std::list<Property*> GameObject::getPropertyList() const
     std::list<Property*> list = Object::getPropertyList();
     list.push_back(&PositionProperty);
     list.push_back(&RotationProperty);
+    list.push_back(&ActiveProperty);
     return list;
 }
 

@@ -657,6 +657,11 @@ void GUIWindowManager::showText(const std::string& text, float seconds)
     message.setVisible(!text.empty() && m_message.remaining > 0.0f);
 }
 
+std::string GUIWindowManager::getShownText() const
+{
+    return m_message.window->m_visible ? m_message.window->getText() : std::string();
+}
+
 void GUIWindowManager::advanceMessage(float seconds)
 {
     GUIWindow& message = *m_message.window;

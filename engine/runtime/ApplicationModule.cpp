@@ -44,29 +44,6 @@ private:
 
 } // namespace
 
-// --- SaveGameDesc ---------------------------------------------------------------------------------------------------
-
-SaveGameDesc::SaveGameDesc() = default;
-
-SaveGameDesc::~SaveGameDesc() = default;
-
-void SaveGameDesc::initFromGameState() {}
-
-bool SaveGameDesc::apply()
-{
-    return true;
-}
-
-bool SaveGameDesc::isSaveGameLoadable(const std::string& file, ResourceLoader* loader)
-{
-    return readHeaderFromFile(file, loader);
-}
-
-bool SaveGameDesc::isSaveGameLoadable(const std::string& file)
-{
-    return readHeaderFromFile(file);
-}
-
 // --- ApplicationModule ----------------------------------------------------------------------------------------------
 
 ApplicationModule::ApplicationModule(const ObjectDesc& desc) : Object(desc.getObjectName())
@@ -211,25 +188,36 @@ bool ApplicationModule::saveGame(const std::string& fileName)
 
 bool ApplicationModule::loadGame(const std::string& fileName)
 {
+    refs::Ptr<SaveGameDesc> desc = readSaveGame(fileName);
+    return !desc.isNull() && desc->apply();
+}
+
+refs::Ptr<SaveGameDesc> ApplicationModule::readSaveGame(const std::string& fileName)
+{
     const std::string path = savePathOf(fileName);
     if (path.empty())
-        return false;
+        return {};
     refs::Ptr<SaveGameDesc> desc = createSaveGameDesc();
     if (desc.isNull())
     {
         KORO_LOG_ERROR("The game has no save-game description: '" + fileName + "' is not loaded");
-        return false;
+        return {};
     }
     FileResourceLoader files;
     if (!desc->isSaveGameLoadable(path, &files))
     {
         KORO_LOG_ERROR("'" + path + "' is not a save game this game can load");
-        return false;
+        return {};
     }
-    // The whole file is read and checked before anything of the running game changes.
     if (!desc->initFromBinFile(path, &files))
-        return false;
-    return desc->apply();
+        return {};
+    const std::string unknownLevel = desc->findUnknownLevel();
+    if (!unknownLevel.empty())
+    {
+        KORO_LOG_ERROR("'" + path + "' cannot be loaded: the game has no level '" + unknownLevel + "'");
+        return {};
+    }
+    return desc;
 }
 
 bool ApplicationModule::startNewGame()

@@ -66,7 +66,9 @@ function Dock.start()
     for _, name in ipairs(Dock.sought) do
         Interface:addTextIconEntry(N(name))
     end
-    setShown(Dock.lastObject, false)
+    -- The lantern hangs in the shed: hidden while the door is shut, shown in a game loaded after it was opened.
+    local door = dockObject(Dock.shedDoor)
+    setShown(Dock.lastObject, not (door and door:isActive()))
     local player = App:getPlayer()
     if player then
         Dock.timeExpiredConnection = player:connect("EventTimeExpired", Dock.onTimeExpired)

@@ -19,6 +19,7 @@
 #include "engine/core/ObjectDesc.h"
 #include "engine/core/ObjectName.h"
 #include "engine/runtime/ApplicationModule.h"
+#include "save/TumoSaveGameInfo.h"
 
 #include <cstdint>
 #include <functional>
@@ -234,6 +235,23 @@ public:
     };
     const SpeakerSide& getLeftSpeaker() const { return leftSpeaker; }
     const SpeakerSide& getRightSpeaker() const { return rightSpeaker; }
+    // Save games
+    /// The records of the save files of the resource group "Save", newest first, each file read anew; unreadable,
+    /// foreign and outdated files are left out with a line in the debug log. With `includeCurrent` the record of the
+    /// game in progress comes first, whatever the files' dates.
+    std::vector<SaveGameInfo> getSaveGameInfoList(bool includeCurrent) const;
+    bool hasSaveGames() const;
+    refs::Ptr<Koro::SaveGameDesc> createSaveGameDesc() override;
+    /// Saves the game under that plain file name of the save directory and shows "ID_MENU_GAME_SAVED", or, when it
+    /// failed, logs why and shows "ID_MENU_SAVE_FAILED". A failed save leaves an earlier file of that name whole.
+    bool saveGame(const std::string& fileName) override;
+    /// Loads that save and marks a game as running. A file that cannot be loaded whole changes nothing: the reason
+    /// is logged and "ID_MENU_LOAD_FAILED" shown.
+    bool loadGame(const std::string& fileName) override;
+    /// Ends the game in progress and shows the title menu over the level "intro".
+    void quitToMainMenu();
+    /// Forgets every level's saved state and resets the quests, the player's inventory and the heads-up display.
+    void clearSaveGameInfo();
 
     // Description-name lists
     /// Reads the XML description files of every level and writes "missing_descNames.csv" (the descriptive names the

@@ -216,9 +216,15 @@ Koro::ObjectName TumoApplicationModule::createLevels()
 void TumoApplicationModule::chooseStartingLevel(const Koro::ObjectName& firstLevel)
 {
     const Koro::LevelManager& manager = Koro::LevelManager::getInstance();
-    // The newest save game's level comes with the save-game list; until then "last" means a new game.
+    Koro::ObjectName newestSaveLevel;
+    if (startingLevel == LastLevel)
+    {
+        const std::vector<SaveGameInfo> saves = getSaveGameInfoList(false);
+        if (!saves.empty())
+            newestSaveLevel = saves.front().levelName;
+    }
     startingLevel = resolveStartingLevel(
-        startingLevel, Koro::ObjectName::EMPTY, [&manager](const Koro::ObjectName& name) { return manager.has(name); },
+        startingLevel, newestSaveLevel, [&manager](const Koro::ObjectName& name) { return manager.has(name); },
         firstLevel);
 }
 

@@ -64,6 +64,8 @@ public:
     /// For the next bubble only; without it the side changes with the speaker.
     void setNextBubbleIsLeft(bool left);
     bool isNextBubbleLeft() const { return nextBubbleIsLeft; }
+    /// The side a loaded game had, taken as it stood: it does not count as chosen for the next bubble.
+    void restoreNextBubbleIsLeft(bool left) { nextBubbleIsLeft = left; }
     /// For the next bubble only.
     void setNextBubbleThought(bool thought) { nextBubbleIsThought = thought; }
     bool isNextBubbleThought() const { return nextBubbleIsThought; }

@@ -155,7 +155,7 @@ private:
 GameSession::GameSession(GameOptions options)
     : m_step(options.step), m_scratch(std::make_unique<ScratchDirectory>()),
       m_gameDirectory(options.gameDirectory.empty() ? stagedGameDirectory() : options.gameDirectory),
-      m_userDirectory(m_scratch->path() / UserFolderName)
+      m_userDirectory(options.userDirectory.empty() ? m_scratch->path() / UserFolderName : options.userDirectory)
 {
     if (!(m_step > 0.0f))
         throw std::invalid_argument("a session's step must be above 0 seconds");

@@ -38,6 +38,9 @@ struct GameOptions
 {
     /// The game's media; empty for the staged sample game.
     std::filesystem::path gameDirectory;
+    /// The user's folder; empty for a fresh one that goes with the session. A given one stays, so that a later
+    /// process can boot over what this one left.
+    std::filesystem::path userDirectory;
     /// The plug-in library; empty for the game's plug-in, unless `install` is given.
     std::filesystem::path plugin;
     /// Installs the test's own plug-in in place of a library: called with the application before it starts.

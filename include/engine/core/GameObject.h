@@ -236,6 +236,8 @@ public:
 
     static GenericPropertyConstRef<GameObject, Ogre::Vector3> PositionProperty;
     static GenericPropertyConstRef<GameObject, Rotate> RotationProperty;
+    /// Kept with the object's state, so that an object a game has hidden stays hidden when its level is built again.
+    static GenericProperty<GameObject, bool> ActiveProperty;
 
 protected:
     void onDestroy() override;

@@ -93,6 +93,8 @@ public:
     // ApplicationScreens.
     /// The text over everything, the plate included, for `seconds`; a new one replaces it.
     void showText(const std::string& text, float seconds) override;
+    /// The text `showText` shows at the moment; empty once it has gone.
+    std::string getShownText() const;
     /// The picture centred on black over the whole window, fading in and out over `seconds`, in front of the
     /// elements without a layer. The element (named after the picture) goes by itself at the end. `blocking` runs
     /// frames until then and gives null.

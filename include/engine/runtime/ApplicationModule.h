@@ -11,6 +11,7 @@
 #include "engine/core/Coordinates.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectDesc.h"
+#include "engine/runtime/SaveGameDesc.h"
 
 #include <cstdint>
 #include <string>
@@ -27,24 +28,6 @@ namespace Koro
 class Application;
 class GameObject;
 class ResourceLoader;
-
-/// The stored form of a running game. The module makes one for each save and each load; the game's own class
-/// fills it from the running game and puts it back.
-class SaveGameDesc : public ObjectDesc
-{
-public:
-    SaveGameDesc();
-    ~SaveGameDesc() override;
-
-    /// Fills the description from the running game. Changes nothing in the game, since listing the saves calls
-    /// it too.
-    virtual void initFromGameState();
-    /// Puts the state just read into the running game; false when it could not.
-    virtual bool apply();
-    /// Whether the file holds a game this description can load; the base reads its header.
-    virtual bool isSaveGameLoadable(const std::string& file, ResourceLoader* loader);
-    virtual bool isSaveGameLoadable(const std::string& file);
-};
 
 class ApplicationModule : public Object
 {
@@ -92,9 +75,11 @@ public:
     virtual Object* getGameInfoTextHandler() const;
     /// Saves the running game into the save directory under a plain file name; anything else is refused.
     virtual bool saveGame(const std::string& fileName);
-    /// Loads a game saved under that plain file name. The file is read and checked as a whole before the running
-    /// game changes.
+    /// Loads a game saved under that plain file name: `readSaveGame`, then the description's `apply`.
     virtual bool loadGame(const std::string& fileName);
+    /// Reads and checks the save of that plain file name as a whole, its levels included, without changing the
+    /// running game; null, with the reason logged, when it cannot be loaded.
+    refs::Ptr<SaveGameDesc> readSaveGame(const std::string& fileName);
     /// Tells the scripts that a new game starts.
     virtual bool startNewGame();
     virtual bool isSavePossible() const;

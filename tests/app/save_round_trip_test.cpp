@@ -1,0 +1,208 @@
+// A game saved in the middle of play comes back whole in another process: the save is made by a child process that
+// plays the sample, and the test's own process, which has run no game before, boots over the same user folder and
+// loads it.
+
+#include "TumoApplicationModule.h"
+#include "hud/TumoInterface.h"
+#include "hud/TumoMultiChoicePresenter.h"
+#include "sprites/TumoSpriteInteractionComponent.h"
+#include "support/GameFixture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/GUIWindowManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/scene/LevelManager.h"
+#include "engine/sound/SoundManagerOAL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Koro::ObjectName;
+using Koro::Testing::GameOptions;
+using Koro::Testing::GameSession;
+using Tumo::Interface;
+using Tumo::TumoApplicationModule;
+
+constexpr Koro::Rect2D WindowSize{1280, 960};
+constexpr float Step = 0.05f;
+constexpr float SettleSeconds = 0.5f;
+constexpr unsigned int MusicPriority = 85;
+constexpr const char* SaveName = "savegame_1.sav";
+constexpr const char* ExpectedStateFile = "played.txt";
+
+GameOptions sessionOptions(const fs::path& user, const char* startingLevel)
+{
+    GameOptions options;
+    options.windowSize = WindowSize;
+    options.step = Step;
+    options.userDirectory = user;
+    options.settings = {{"game_mode", "None"}, {"starting_level", startingLevel}};
+    return options;
+}
+
+Interface& hud()
+{
+    return Interface::getInstance();
+}
+
+TumoApplicationModule& module()
+{
+    return *TumoApplicationModule::fromApplication();
+}
+
+void enter(GameSession& game, const char* level)
+{
+    Koro::LevelManager::getInstance().setMainLevelName(ObjectName(level));
+    game.advance(SettleSeconds);
+}
+
+void clickObject(GameSession& game, const char* name)
+{
+    Koro::GameObject* object = Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
+    ASSERT_NE(object, nullptr) << name;
+    const Koro::UVector2 centre = object->getComponent<Tumo::SpriteInteractionComponent>(false)->getSpriteCenter();
+    game.click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
+               static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))));
+    game.advance(Step);
+}
+
+void clickWindow(GameSession& game, const Koro::GUIWindow* window)
+{
+    ASSERT_NE(window, nullptr);
+    const auto width = static_cast<float>(WindowSize.width);
+    const auto height = static_cast<float>(WindowSize.height);
+    const Koro::UVector2& at = window->getPosition();
+    const Koro::UVector2& size = window->getSize();
+    const Koro::UVector2& pivot = window->getPivot();
+    game.click(static_cast<int>(at.x.asAbsolute(width) + (0.5f - pivot.x.relative) * size.x.asAbsolute(width)),
+               static_cast<int>(at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height)));
+    game.advance(Step);
+}
+
+/// Everything a save should bring back, as text, so that two processes can compare what they see.
+std::string describeGame()
+{
+    std::ostringstream out;
+    const Koro::LevelManager& levels = Koro::LevelManager::getInstance();
+    out << "main level " << levels.getMainLevelName().toString() << '\n';
+    for (const auto& [level, entries] : hud().textIconEntries)
+    {
+        out << "list of " << level.toString() << ':';
+        for (const Tumo::TextIconEntry& entry : entries)
+            out << ' ' << entry.stringID.toString() << '/' << entry.objectName.toString() << '/' << entry.active << '/'
+                << entry.count;
+        out << '\n';
+    }
+    for (const auto& [level, items] : hud().inventories)
+    {
+        out << "inventory of " << level.toString() << ':';
+        for (const ObjectName& item : items)
+            out << ' ' << item.toString();
+        out << '\n';
+    }
+    out << "in hand " << hud().getCursorItemName().toString() << '\n';
+    out << "timer " << hud().getTimerValue() << " from " << hud().getTimerStartValue() << " ticking "
+        << hud().isTimerTicking() << '\n';
+    out << "hints " << hud().getHintCount() << " enabled " << hud().getHintsEnabled() << " map "
+        << hud().getMapEnabled() << '\n';
+    out << "speakers " << module().getLeftSpeakerImageName() << ' ' << module().getRightSpeakerImageName()
+        << " next bubble left " << Tumo::MultiChoicePresenter::getInstance().isNextBubbleLeft() << '\n';
+    out << "relax " << module().isRelaxMode() << " play time " << module().getPlayTimeInSeconds() << '\n';
+    for (const auto& [level, on] : module().getSearchMaskStates())
+        out << "mask of " << level.toString() << ' ' << on << '\n';
+    out << "mask shown "
+        << (Koro::Application::getInstance().getGUIWindowManager()->getByName(ObjectName("Tumo/SearchMask"), false) !=
+            nullptr)
+        << '\n';
+    for (const auto& [level, music] : module().getLevelMusicMap())
+        if (music.isValid())
+            out << "music of " << level.toString() << ' ' << music.toString() << '\n';
+    out << "playing " << Koro::SoundManagerOAL::getInstance().getCurrentMusicName().toString() << '\n';
+    for (const auto& [name, object] : levels.getMainLevel()->getObjectMap())
+        if (object->getComponent<Tumo::SpriteInteractionComponent>(false).isValid())
+            out << "object " << name.toString() << " active " << object->isActive() << '\n';
+    return out.str();
+}
+
+/// The child's part: progress in the wreck and on the dock, the key in hand, the mask on and music playing.
+void playAndSave(const fs::path& user)
+{
+    GameSession game(sessionOptions(user, "dock"));
+    game.advance(SettleSeconds);
+    enter(game, "shipwreck");
+    ASSERT_TRUE(module().getSearchMaskEnabled());
+    clickObject(game, "doubloon");
+    ASSERT_FALSE(hud().hasTextIconEntry(ObjectName("doubloon")));
+
+    enter(game, "dock");
+    clickObject(game, "anchor");
+    ASSERT_FALSE(hud().hasTextIconEntry(ObjectName("anchor")));
+    clickObject(game, "key");
+    clickWindow(game, hud().inventoryImageWindows[0]);
+    ASSERT_EQ(hud().getCursorItemName(), ObjectName("key"));
+    game.application().executeScriptLine("TumoApp:setSearchMaskEnabled(true)");
+    // The speakers of the talk at the dock, the next bubble on the right side.
+    game.application().executeScriptLine("TumoApp:setLeftSpeakerImage('speaker_lamplighter.png', false)");
+    game.application().executeScriptLine("TumoApp:setRightSpeakerImage('speaker_dockhand.png', true)");
+    ASSERT_FALSE(Tumo::MultiChoicePresenter::getInstance().isNextBubbleLeft());
+    ASSERT_TRUE(Koro::SoundManagerOAL::getInstance().playMusic(ObjectName("ambient_harbour"), MusicPriority, false,
+                                                               false, false));
+    game.advance(1.0f);
+
+    ASSERT_TRUE(module().saveGame(SaveName));
+    Koro::Testing::writeTextFile(user / ExpectedStateFile, describeGame());
+    EXPECT_FALSE(game.logContains("ERROR")) << game.logText();
+}
+
+TEST(SaveRoundTrip, AGameSavedInTheMiddleOfPlayIsTheSameInANewProcess)
+{
+    Koro::Testing::ScratchDirectory scratch;
+    const fs::path user = scratch.path() / "user";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        playAndSave(user);
+        std::fflush(nullptr);
+        // Straight out: the test's own exit belongs to the parent.
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process that played and saved failed";
+    const std::string played = Koro::Testing::readTextFile(user / ExpectedStateFile);
+
+    GameSession game(sessionOptions(user, "last"));
+    game.advance(SettleSeconds);
+    EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("dock")) << "the newest save's level";
+    const std::string fresh = describeGame();
+    ASSERT_TRUE(module().loadGame(SaveName));
+    EXPECT_EQ(describeGame(), played);
+    EXPECT_NE(fresh, played);
+    EXPECT_EQ(hud().getCursorItemName(), ObjectName("key"));
+    EXPECT_TRUE(module().getSearchMaskEnabled());
+    EXPECT_EQ(Koro::SoundManagerOAL::getInstance().getCurrentMusicName().toString(), "Shared/ambient_harbour");
+
+    // The other level's progress waits in its kept state.
+    enter(game, "shipwreck");
+    const Koro::GameObject* doubloon =
+        Koro::LevelManager::getInstance().getGameObjectByName(ObjectName("doubloon"), nullptr);
+    ASSERT_NE(doubloon, nullptr);
+    EXPECT_FALSE(doubloon->isActive());
+    EXPECT_TRUE(module().getSearchMaskEnabled());
+    EXPECT_FALSE(game.logContains("ERROR")) << game.logText();
+}
+
+} // namespace
