@@ -85,6 +85,8 @@ protected:
             <Sentence speaker="ann" text="ID_HELLO"/><Sentence speaker="nobody" text="ID_HI"/></Block></Conversation>)");
         write("silent.conversation.xml", R"(<Conversation name="silent" stringTable="Talk"><Block name="b">
             <Sentence speaker="mute" text="ID_HI"/></Block></Conversation>)");
+        write("round.conversation.xml", R"(<Conversation name="round" stringTable="Talk">
+            <Block name="a" next="b"/><Block name="b" next="a"/></Conversation>)");
         write("lost.conversation.xml", R"(<Conversation name="lost" stringTable="Talk"><Block name="b">
             <Choice speaker="ann" text="ID_BYE" next="nowhere"/></Block></Conversation>)");
         Koro::Testing::GameOptions options =
@@ -399,6 +401,7 @@ TEST_F(ConversationTest, AnUnknownConversationSpeakerOrTargetIsLoggedAndPlayGoes
         {"stranger", "'stranger' cannot start: the speaker 'nobody'"},
         {"silent", "'silent' cannot start: the speaker 'mute'"},
         {"lost", "'lost' cannot start: the block 'b' jumps to the unknown block 'nowhere'"},
+        {"round", "'round' cannot start: the empty blocks from 'a' on jump round without end"},
     };
     for (const Case& bad : cases)
     {
