@@ -138,7 +138,7 @@ protected:
     static int choiceX() { return static_cast<int>((0.06f + 0.85f / 2) * WindowSize.width); }
     static int choiceY(int k) { return static_cast<int>((0.815f + 0.03f * k + 0.015f) * WindowSize.height); }
 
-    Tumo::Testing::GameDirectory directory{{"talk"}};
+    Tumo::Testing::GameDirectory directory{{"talk", "map"}};
 };
 
 TEST_F(ConversationTest, TheConversationIsHeldWithTheMouse)
@@ -373,6 +373,37 @@ TEST_F(ConversationTest, WithoutSubtitlesLinesPassUnseenAndEachSpeakerHearsItsLi
     // The choices are no subtitles: they are offered all the same.
     EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
     EXPECT_EQ(presenter().getBubbleWindow(), nullptr);
+}
+
+TEST_F(ConversationTest, TheMapButtonUnderTheChoicesWaitsForTheConversationToEnd)
+{
+    reachChoices();
+    const Koro::GUIWindow* map = game().element("Tumo/Interface/Map/Text");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isVisible() && map->isEnabled());
+    const Koro::UVector2 at = map->getPosition();
+    const Koro::UVector2 size = map->getSize();
+    const int mapX = static_cast<int>(at.x.asAbsolute(WindowSize.width) + size.x.asAbsolute(WindowSize.width) / 2);
+    const int mapY = static_cast<int>(at.y.asAbsolute(WindowSize.height) + size.y.asAbsolute(WindowSize.height) / 2);
+    const auto mainLevel = [] { return Koro::LevelManager::getInstance().getMainLevelName().toString(); };
+
+    // The plank above lets the click through, and the button leaves the talk alone.
+    game().click(mapX, mapY);
+    game().advance(LongestReadingSeconds);
+    EXPECT_EQ(mainLevel(), "talk");
+    EXPECT_TRUE(running());
+    EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
+
+    // "Bye." ends the talk; then the same click leads to the map.
+    game().pressKey(Koro::KeyCode::Down);
+    game().pressKey(Koro::KeyCode::Down);
+    game().pressKey(Koro::KeyCode::Return);
+    game().advance(Step);
+    skipLine();
+    ASSERT_FALSE(running());
+    game().click(mapX, mapY);
+    game().advance(LongestReadingSeconds);
+    EXPECT_EQ(mainLevel(), "map");
 }
 
 TEST_F(ConversationTest, ABlockShowsNineChoicesAtMostAndSaysSo)
