@@ -196,6 +196,28 @@ TEST_F(ConversationTest, TheConversationIsHeldWithTheMouse)
     EXPECT_FALSE(spokenText()->isVisible());
 }
 
+TEST_F(ConversationTest, WithoutTalkColoursOrBorderTheLinesShowInTheTextColourOnTheBareScreen)
+{
+    const Ogre::ColourValue plain(0.2f, 0.8f, 0.2f, 1.0f);
+    presenter().setUseTalkColors(false);
+    presenter().setBorderEnabled(false);
+    presenter().setTextColor(plain);
+    reachChoices();
+    EXPECT_EQ(presenter().getBorderWindow(), nullptr);
+    EXPECT_EQ(game().element("conversation_border"), nullptr);
+    const auto& windows = presenter().getChoiceWindows();
+    for (const Koro::GUIWindow* window : windows)
+    {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->getTextColour(), plain);
+    }
+    // A highlight given up returns to the text colour, not to the speaker's.
+    game().pressKey(Koro::KeyCode::Down);
+    EXPECT_EQ(windows[0]->getTextColour(), Ogre::ColourValue::White);
+    game().pressKey(Koro::KeyCode::Down);
+    EXPECT_EQ(windows[0]->getTextColour(), plain);
+}
+
 TEST_F(ConversationTest, KeysMoveTheSelectionRoundAndChoose)
 {
     reachChoices();
