@@ -548,7 +548,10 @@ void ConversationPresenter::read(const ConversationSentence* sentence)
     window->show();
     window->moveToFront();
     if (g_multiChoicePresenter)
+    {
         g_multiChoicePresenter->showSpeechBubble(talk->getGameObject(), sentence, window);
+        m_bubbleShown = true;
+    }
 }
 
 void ConversationPresenter::closeLine()
@@ -562,8 +565,9 @@ void ConversationPresenter::closeLine()
     if (GUIWindowManager* gui = GUIWindowManager::getInstancePtr())
         if (GUIWindow* window = gui->getByName(TextElementName, false))
             window->hide();
-    if (g_multiChoicePresenter && TalkComponent::getSubtitlesEnabled())
+    if (g_multiChoicePresenter && m_bubbleShown)
         g_multiChoicePresenter->hideSpeechBubble(speaker, sentence);
+    m_bubbleShown = false;
     if (speaker)
         speaker->fire(TalkComponent::EventTalkingFinished, GameObjectEventArgs(speaker, speaker));
 }

@@ -428,6 +428,21 @@ TEST_F(ConversationTest, TheMapButtonUnderTheChoicesWaitsForTheConversationToEnd
     EXPECT_EQ(mainLevel(), "map");
 }
 
+TEST_F(ConversationTest, SubtitlesSwitchedOffDuringALineTakeItsBubbleAway)
+{
+    ASSERT_TRUE(start("chat"));
+    game().advance(Step);
+    ASSERT_TRUE(presenter().getBubbleWindow()->isVisible());
+    Koro::TalkComponent::setSubtitlesEnabled(false);
+    skipLine();
+    EXPECT_FALSE(spokenText()->isVisible());
+    EXPECT_FALSE(presenter().getBubbleWindow()->isVisible());
+    // The next line passes unseen, and the bubble stays away.
+    game().advance(LongestReadingSeconds);
+    EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
+    EXPECT_FALSE(presenter().getBubbleWindow()->isVisible());
+}
+
 TEST_F(ConversationTest, ABlockShowsNineChoicesAtMostAndSaysSo)
 {
     ASSERT_TRUE(start("many"));

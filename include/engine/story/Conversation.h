@@ -255,7 +255,9 @@ private:
     bool m_clicked = false;
     bool m_clickArmed = false;
     SpeakerMap m_speakers;
-    GUIWindow* m_textWindow = nullptr;
+    /// The game's presenter framed the line being read; it is told to take the frame away even when the subtitles
+    /// were switched off meanwhile.
+    bool m_bubbleShown = false;
     refs::Ptr<Connection> m_clickConnection;
     std::unique_ptr<UpdateTask> m_task;
 };
