@@ -443,9 +443,9 @@ void ConversationPresenter::stop()
     m_chosen = nullptr;
     m_speakers.clear();
     m_clickConnection = refs::null;
-    GameStateManager* states = GameStateManager::getInstancePtr();
-    if (states && states->getTopGameStateName() == ConversationState)
-        states->popGameState(true);
+    // A state pushed over the conversation, a cutscene its script played, may outlast it.
+    if (GameStateManager* states = GameStateManager::getInstancePtr())
+        states->removeGameStateName(ConversationState, true);
     if (ConversationManager* manager = ConversationManager::getInstancePtr())
         manager->fire(ConversationManager::EventConversationFinished, EventArgs(conversation));
 }

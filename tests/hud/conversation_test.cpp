@@ -15,6 +15,7 @@
 #include "engine/scene/LevelManager.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/story/Conversation.h"
+#include "engine/story/Cutscene.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -87,6 +88,14 @@ protected:
             <Sentence speaker="mute" text="ID_HI"/></Block></Conversation>)");
         write("round.conversation.xml", R"(<Conversation name="round" stringTable="Talk">
             <Block name="a" next="b"/><Block name="b" next="a"/></Conversation>)");
+        // A cutscene that ends in a talk, and a talk that plays a cutscene outlasting it.
+        write("then_talk.cutscene.xml", R"xml(<Cutscene name="then_talk">
+            <Step script="Koro.ConversationManager:getInstancePtr():start('chat')"/></Cutscene>)xml");
+        write("long.cutscene.xml", R"xml(<Cutscene name="long">
+            <Step seconds="60" script="TumoApp:setNextBubbleIsLeft(true)"/></Cutscene>)xml");
+        write("film.conversation.xml", R"xml(<Conversation name="film" stringTable="Talk"><Block name="b">
+            <Sentence speaker="ann" text="ID_HELLO" script="Koro.CutsceneManager:getInstancePtr():play('long')"/>
+            </Block></Conversation>)xml");
         write("lost.conversation.xml", R"(<Conversation name="lost" stringTable="Talk"><Block name="b">
             <Choice speaker="ann" text="ID_BYE" next="nowhere"/></Block></Conversation>)");
         Koro::Testing::GameOptions options =
@@ -441,6 +450,42 @@ TEST_F(ConversationTest, SubtitlesSwitchedOffDuringALineTakeItsBubbleAway)
     game().advance(LongestReadingSeconds);
     EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
     EXPECT_FALSE(presenter().getBubbleWindow()->isVisible());
+}
+
+TEST_F(ConversationTest, ATalkAndACutsceneEndingUnderEachOtherLeaveOnlyMain)
+{
+    Koro::CutsceneManager& cutscenes = Koro::CutsceneManager::getInstance();
+    const auto stack = []
+    {
+        std::vector<std::string> names;
+        for (const Koro::GameState* state : *Koro::GameStateManager::getInstance().getGameStateStack())
+            names.push_back(state->getNameAsString());
+        return names;
+    };
+    const std::vector<std::string> mainOnly{"Main"};
+
+    // The cutscene's last step starts the talk: the cutscene ends under it.
+    ASSERT_TRUE(cutscenes.play(ObjectName("then_talk")));
+    game().advance(Step);
+    ASSERT_TRUE(running());
+    EXPECT_FALSE(cutscenes.isPlaying());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"Main", "Conversation"}));
+    Koro::ConversationManager::getInstance().stop();
+    EXPECT_EQ(stack(), mainOnly);
+
+    // The talk ends while the cutscene it started plays over it.
+    ASSERT_TRUE(start("film"));
+    game().advance(Step);
+    ASSERT_TRUE(cutscenes.isPlaying());
+    skipLine();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"Main", "Cutscene"}));
+    cutscenes.stop();
+    EXPECT_EQ(stack(), mainOnly);
+    // Both can run again.
+    EXPECT_TRUE(cutscenes.play(ObjectName("long")));
+    cutscenes.stop();
+    EXPECT_TRUE(start("chat"));
 }
 
 TEST_F(ConversationTest, ABlockShowsNineChoicesAtMostAndSaysSo)
