@@ -162,7 +162,7 @@ class ConversationPresenter;
 
 /// The game's side of a running conversation: it frames the spoken lines and offers the choices. The presenter
 /// calls it; the game registers one with `ConversationPresenter::setConversationMultiChoicePresenter` and takes it
-/// away (null) before deleting it.
+/// away (null) when it deletes it.
 class ConversationMultiChoicePresenter
 {
 public:
