@@ -20,6 +20,8 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr mode_t StoredFileMode = 0644;
+/// mkstemp replaces that many trailing 'X' of its pattern.
+constexpr std::size_t TemporaryNameLetters = 6;
 
 ResourceLoader* g_defaultLoader = nullptr;
 
@@ -151,7 +153,8 @@ bool FileResourceLoader::storeRawData(const std::string& path, const std::vector
         target = fs::path(m_searchFolders.front()) / target;
 
     // mkstemp gives each writer its own temporary, so two saves of one target cannot mix their bytes.
-    std::string temporary = target.string() + ".XXXXXX";
+    std::string temporary = target.string();
+    temporary.append(".").append(TemporaryNameLetters, 'X');
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
     {

@@ -17,6 +17,7 @@
 #include "engine/runtime/Task.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
+#include "engine/scene/ObjectPickerTask.h"
 #include "engine/scene/Registries.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
@@ -288,6 +289,10 @@ void Application::createManagers()
     levels.setLevelEnvironment(m_levelEnvironment.get());
     m_levelTask = std::make_unique<LevelObjectsTask>();
     TaskManager::getInstance().add(m_levelTask->getName(), m_levelTask.get());
+    // Added after the level's objects, so that it picks among them where this frame left them.
+    ObjectPickerTask* picker = new ObjectPickerTask;
+    picker->setOwnedByManager(true);
+    TaskManager::getInstance().add(picker->getName(), picker);
 
     m_noGuiRouter = std::make_unique<NoGuiRouter>();
     m_guiRouter = m_noGuiRouter.get();

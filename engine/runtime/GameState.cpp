@@ -210,6 +210,17 @@ bool GameStateManager::popGameState(bool notifyBelow)
     return true;
 }
 
+bool GameStateManager::removeGameStateName(const ObjectName& name, bool notifyBelow)
+{
+    GameState* state = getByName(name, false);
+    if (!state || !contains(state))
+        return false;
+    if (getTopGameState() == state)
+        return popGameState(notifyBelow);
+    m_stack.remove(state);
+    return true;
+}
+
 void GameStateManager::onCreated(GameState* state)
 {
     state->setOwnedByManager(true);

@@ -277,6 +277,23 @@ std::string Conversation::findUnknownTarget() const
     return {};
 }
 
+std::string Conversation::findEmptyRound() const
+{
+    // Following empty blocks from any one of them either leaves them or comes round within as many jumps as there
+    // are blocks.
+    for (const std::unique_ptr<ConversationBlock>& first : m_blocks)
+    {
+        const ConversationBlock* block = first.get();
+        for (std::size_t jumps = 0; block && block->isEmpty(); ++jumps)
+        {
+            if (jumps == m_blocks.size())
+                return "the empty blocks from '" + first->getName().toString() + "' on jump round without end";
+            block = block->getNextBlockName().isValid() ? getBlock(block->getNextBlockName()) : nullptr;
+        }
+    }
+    return {};
+}
+
 // --- The game's presenter -------------------------------------------------------------------------------------------
 
 ConversationMultiChoicePresenter::ConversationMultiChoicePresenter() = default;
@@ -374,11 +391,12 @@ bool ConversationPresenter::start(Conversation* conversation)
         KORO_LOG_ERROR("The conversation '" + name + "' has no block to start with");
         return false;
     }
-    if (const std::string problem = conversation->findUnknownTarget(); !problem.empty())
-    {
-        KORO_LOG_ERROR("The conversation '" + name + "' cannot start: " + problem);
-        return false;
-    }
+    for (const std::string& problem : {conversation->findUnknownTarget(), conversation->findEmptyRound()})
+        if (!problem.empty())
+        {
+            KORO_LOG_ERROR("The conversation '" + name + "' cannot start: " + problem);
+            return false;
+        }
     SpeakerMap speakers;
     for (const ObjectName& speaker : conversation->getSpeakerNames())
     {
@@ -425,9 +443,9 @@ void ConversationPresenter::stop()
     m_chosen = nullptr;
     m_speakers.clear();
     m_clickConnection = refs::null;
-    GameStateManager* states = GameStateManager::getInstancePtr();
-    if (states && states->getTopGameStateName() == ConversationState)
-        states->popGameState(true);
+    // A state pushed over the conversation, a cutscene its script played, may outlast it.
+    if (GameStateManager* states = GameStateManager::getInstancePtr())
+        states->removeGameStateName(ConversationState, true);
     if (ConversationManager* manager = ConversationManager::getInstancePtr())
         manager->fire(ConversationManager::EventConversationFinished, EventArgs(conversation));
 }
@@ -530,7 +548,10 @@ void ConversationPresenter::read(const ConversationSentence* sentence)
     window->show();
     window->moveToFront();
     if (g_multiChoicePresenter)
+    {
         g_multiChoicePresenter->showSpeechBubble(talk->getGameObject(), sentence, window);
+        m_bubbleShown = true;
+    }
 }
 
 void ConversationPresenter::closeLine()
@@ -544,8 +565,9 @@ void ConversationPresenter::closeLine()
     if (GUIWindowManager* gui = GUIWindowManager::getInstancePtr())
         if (GUIWindow* window = gui->getByName(TextElementName, false))
             window->hide();
-    if (g_multiChoicePresenter && TalkComponent::getSubtitlesEnabled())
+    if (g_multiChoicePresenter && m_bubbleShown)
         g_multiChoicePresenter->hideSpeechBubble(speaker, sentence);
+    m_bubbleShown = false;
     if (speaker)
         speaker->fire(TalkComponent::EventTalkingFinished, GameObjectEventArgs(speaker, speaker));
 }

@@ -197,9 +197,9 @@ void CutsceneManager::stop()
     if (!isPlaying())
         return;
     m_playing = nullptr;
-    GameStateManager* states = GameStateManager::getInstancePtr();
-    if (states && states->getTopGameStateName() == CutsceneState)
-        states->popGameState(true);
+    // A state pushed over the cutscene, a conversation its last step started, may outlast it.
+    if (GameStateManager* states = GameStateManager::getInstancePtr())
+        states->removeGameStateName(CutsceneState, true);
     fire(EventCutsceneFinished, EventArgs(this));
 }
 

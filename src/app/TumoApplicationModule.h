@@ -34,6 +34,7 @@ namespace Koro
 {
 class Application;
 class GameObject;
+class GameObjectDesc;
 class GUIWindow;
 class Property;
 } // namespace Koro
@@ -48,6 +49,17 @@ namespace Tumo
 
 class LevelLoadingPresenter;
 class MultiChoicePresenter;
+
+/// One row of the description-name lists: a descriptive name and the string table it belongs to.
+struct DescNameRecord
+{
+    std::string descName;
+    std::string spare1;
+    std::string spare2;
+    std::string tableName;
+    bool flag = false;
+    std::string spare3;
+};
 
 class TumoApplicationModule : public Koro::ApplicationModule
 {
@@ -241,6 +253,15 @@ public:
     /// Forgets every level's saved state and resets the quests, the player's inventory and the heads-up display.
     void clearSaveGameInfo();
 
+    // Description-name lists
+    /// Reads the XML description files of every level and writes "missing_descNames.csv" (the descriptive names the
+    /// string table "Interface" lacks) and "all_descNames.csv" (every name with its text) into the user directory;
+    /// a list that cannot be written is logged. From then on no binary description files are written.
+    void createDescNameCSVs();
+    /// Appends the descriptive names of the object's interaction descriptions and, depth first, its children's
+    /// that no row holds yet.
+    static void collectDescNames(refs::Ptr<Koro::GameObjectDesc> desc, std::vector<DescNameRecord>& rows);
+
 private:
     // Resources, splash screens, layout, stop-watch, music, game states
     bool resolutionFellBack = false;
@@ -258,7 +279,8 @@ private:
     void connectLevelEvents();
     void registerGameStateFactories();
     void connectSoundEvents();
-    void createMenuLayoutManager();
+    /// Creates the inventory object of the state "PointNClick" and the menu layout manager.
+    void createMenuAndInventory();
     void createGameStates();
     void showSplashScreens();
     void enterStartingLevel();
@@ -271,7 +293,10 @@ private:
     void loadEmotePresets();
     void connectStopWatch();
     void openMenu();
+    void followCursorWithPicker();
     void closeMissingStringsLog();
+    /// Takes the inventory object from the state "PointNClick" and deletes it.
+    void deleteInventory();
 
     Koro::Application* application;
     bool relaxMode = false;

@@ -3,8 +3,12 @@
 #include "TumoApplicationModule.h"
 #include "menu/TumoMenuLayoutManager.h"
 
+#include "hud/TumoGUIInventory.h"
+
 #include "engine/core/Exception.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/GameState.h"
+#include "engine/runtime/PointNClickGameState.h"
 #include "engine/runtime/Task.h"
 
 #include <OgreSceneManager.h>
@@ -71,7 +75,22 @@ bool TumoApplicationModule::shutdown()
         return false;
     }
     delete MenuLayoutManager::getInstancePtr();
+    deleteInventory();
     return true;
+}
+
+void TumoApplicationModule::deleteInventory()
+{
+    GUIInventory* inventory = GUIInventory::getInstancePtr();
+    if (!inventory)
+        return;
+    // The point-and-click state outlives the module's end and must not call an inventory that is gone.
+    if (Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr())
+        if (auto* pointNClick = dynamic_cast<Koro::PointNClickGameState*>(
+                states->getByName(Koro::PointNClickGameState::TypeName, false)))
+            if (pointNClick->getInventory() == inventory)
+                pointNClick->setInventory(nullptr);
+    delete inventory;
 }
 
 void TumoApplicationModule::closeMissingStringsLog()

@@ -7,6 +7,7 @@
 #include "TumoLevelsDesc.h"
 #include "TumoLoadingScreen.h"
 #include "TumoMainGameState.h"
+#include "hud/TumoGUIInventory.h"
 #include "menu/TumoMenuGameState.h"
 #include "menu/TumoMenuLayoutManager.h"
 
@@ -23,6 +24,7 @@
 #include "engine/runtime/Task.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelManager.h"
+#include "engine/scene/ObjectPickerTask.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/sound/SoundManagerOAL.h"
@@ -134,7 +136,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     createPlayer();
     registerGameStateFactories();
     connectSoundEvents();
-    createMenuLayoutManager();
+    createMenuAndInventory();
     createGameStates();
     if (isInteractiveGameMode(gameMode))
         showSplashScreens();
@@ -151,6 +153,7 @@ bool TumoApplicationModule::initPostRenderWindow(Ogre::RenderWindow*)
     connectStopWatch();
     openMenu();
     loadConversationCameras();
+    followCursorWithPicker();
     openScriptPackage();
     return true;
 }
@@ -264,9 +267,10 @@ void TumoApplicationModule::connectSoundEvents()
                          &TumoApplicationModule::onAmbientChanged, 0, false);
 }
 
-void TumoApplicationModule::createMenuLayoutManager()
+void TumoApplicationModule::createMenuAndInventory()
 {
-    // It registers itself as the singleton; shut-down deletes it.
+    // Both register themselves as the one instance; shut-down deletes them through that.
+    new GUIInventory();
     new MenuLayoutManager;
 }
 
@@ -275,6 +279,9 @@ void TumoApplicationModule::createGameStates()
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
     for (const Koro::ObjectName& state : {Koro::PointNClickGameState::TypeName, MenuState, MainState, LevelChangeState})
         states.create(state, state);
+    if (auto* pointNClick =
+            dynamic_cast<Koro::PointNClickGameState*>(states.getByName(Koro::PointNClickGameState::TypeName, true)))
+        pointNClick->setInventory(GUIInventory::getInstancePtr());
     // The game's pictures fill the window in conversations and cutscenes too.
     for (const Koro::ObjectName& state : {ConversationState, CutsceneState})
         states.getByName(state, true)->setCinemascopeBorderWidth(NoCinemascopeBorder);
@@ -404,6 +411,14 @@ void TumoApplicationModule::openMenu()
     gameRunning = !isInteractiveGameMode(gameMode);
     if (!gameRunning)
         Koro::GameStateManager::getInstance().pushGameStateName(MenuState, true);
+}
+
+void TumoApplicationModule::followCursorWithPicker()
+{
+    auto* picker = dynamic_cast<Koro::ObjectPickerTask*>(
+        Koro::TaskManager::getInstance().getByName(Koro::ObjectPickerTask::TaskName, true));
+    if (picker)
+        picker->setUseCursorPosition(true);
 }
 
 } // namespace Tumo

@@ -4,11 +4,11 @@
 /// the keys or a game pad.
 ///
 /// One per run: the application module creates it in start-up, registers it with the engine's conversation
-/// presenter and deletes it at shut-down after taking the registration back. The engine calls the four operations
-/// of its base while a conversation runs; the module's script functions set the side and kind of the next bubble in
-/// between. The choices are shown from `showMultiChoice` to `hideMultiChoice`, and the keys and pad buttons move the
-/// selection only in between. Its windows belong to the GUI window manager and are not freed when it goes.
-/// Main thread only.
+/// presenter, and at shut-down deletes it and takes the registration back, between which the engine calls nothing. The
+/// engine calls the four operations of its base while a conversation runs; the module's script functions set the side
+/// and kind of the next bubble in between. The choices are shown from `showMultiChoice` to `hideMultiChoice`, and the
+/// keys and pad buttons move the selection only in between. Its windows belong to the GUI window manager and are not
+/// freed when it goes. Main thread only.
 
 #include "KoroFixedArray.h"
 #include "KoroPtr.h"

@@ -222,6 +222,8 @@ void TumoSaveGameDesc::initFromGameState()
 
 bool TumoSaveGameDesc::apply()
 {
+    // Asked first: without the display a load must fail before the engine's part has changed the game.
+    Interface& hud = Interface::getInstance();
     if (!Koro::SaveGameDesc::apply())
         return false;
     TumoApplicationModule* module = TumoApplicationModule::fromApplication();
@@ -231,7 +233,6 @@ bool TumoSaveGameDesc::apply()
         // Before the timer: the display keeps no timer value while the relax mode is on.
         module->setRelaxMode(relaxMode);
     }
-    Interface& hud = Interface::getInstance();
     hud.setHintCount(hintCount);
     // A restored timer is no timer running out, whatever the game left behind stood at.
     hud.timer = 0.0f;

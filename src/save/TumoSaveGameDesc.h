@@ -47,7 +47,8 @@ public:
     void storePropertiesAsXml(std::ostream& out, unsigned int indent) override;
     void initFromGameState() override;
     /// Puts the saved game back: the engine's part (which enters the saved main level), the play time, the relax
-    /// mode, then the display, the search masks and the levels' sounds, and starts the main level's.
+    /// mode, then the display, the search masks and the levels' sounds, and starts the main level's. Throws before
+    /// anything changes when there is no heads-up display yet.
     bool apply() override;
     /// An XML file always; a binary one when its header reads and its version is not older than 8.
     bool isSaveGameLoadable(const std::string& file, Koro::ResourceLoader* loader) override;

@@ -178,6 +178,7 @@ TEST_F(SaveGames, ListLeavesOutFilesThatCannotBeLoadedEachWithItsLine)
 {
     writeSave("good.sav", header(2011, 5, 1, 10, 0, 0));
     writeSave("old.sav", header(2011, 5, 2, 10, 0, 0), [](TumoSaveGameDesc& d) { d.saveGameInfo.version = 7; });
+    writeSave("eight.sav", header(2011, 4, 30, 10, 0, 0), [](TumoSaveGameDesc& d) { d.saveGameInfo.version = 8; });
     writeSave("lost.sav", header(2011, 5, 3, 10, 0, 0, "atlantis"));
     writeSave("short.sav", header(2011, 5, 4, 10, 0, 0));
     const std::string whole = readBytes(saveDirectory() / "short.sav");
@@ -189,7 +190,7 @@ TEST_F(SaveGames, ListLeavesOutFilesThatCannotBeLoadedEachWithItsLine)
     Koro::FileResourceLoader files;
     ASSERT_TRUE(foreign.storeAsBinFile((saveDirectory() / "foreign.sav").string(), &files));
 
-    EXPECT_EQ(listedFiles(false), std::vector<std::string>{"good.sav"});
+    EXPECT_EQ(listedFiles(false), (std::vector<std::string>{"good.sav", "eight.sav"}));
     EXPECT_TRUE(debugLog->contains("The savegame 'old.sav' is outdated and cannot be loaded."));
     for (const char* name : {"lost.sav", "short.sav", "altered.sav", "foreign.sav"})
         EXPECT_TRUE(debugLog->contains("The savegame '" + std::string(name) + "' cannot be loaded.")) << name;
@@ -366,6 +367,21 @@ TEST_F(SaveGames, AFileThatCannotBeLoadedChangesNothing)
                                    "' is outdated and cannot be loaded."));
     EXPECT_TRUE(game().logContains("the game has no level 'atlantis'"));
     EXPECT_TRUE(game().logContains("the checksum does not match"));
+}
+
+TEST_F(SaveGames, AVersion8SaveLoads)
+{
+    hud().setHintCount(2);
+    writeSave("eight.sav", header(2011, 5, 1, 10, 0, 0),
+              [](TumoSaveGameDesc& d)
+              {
+                  d.saveGameInfo.version = 8;
+                  d.hintsEnabled = false;
+              });
+    hud().setHintCount(5);
+    ASSERT_TRUE(module().loadGame("eight.sav"));
+    EXPECT_EQ(hud().getHintCount(), 2);
+    EXPECT_FALSE(hud().getHintsEnabled()) << "the fields after the timer are read from their own place";
 }
 
 TEST_F(SaveGames, ATimedGameLoadedOverARelaxedOneKeepsItsTimer)

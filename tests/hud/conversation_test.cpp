@@ -15,6 +15,7 @@
 #include "engine/scene/LevelManager.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/story/Conversation.h"
+#include "engine/story/Cutscene.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -85,6 +86,16 @@ protected:
             <Sentence speaker="ann" text="ID_HELLO"/><Sentence speaker="nobody" text="ID_HI"/></Block></Conversation>)");
         write("silent.conversation.xml", R"(<Conversation name="silent" stringTable="Talk"><Block name="b">
             <Sentence speaker="mute" text="ID_HI"/></Block></Conversation>)");
+        write("round.conversation.xml", R"(<Conversation name="round" stringTable="Talk">
+            <Block name="a" next="b"/><Block name="b" next="a"/></Conversation>)");
+        // A cutscene that ends in a talk, and a talk that plays a cutscene outlasting it.
+        write("then_talk.cutscene.xml", R"xml(<Cutscene name="then_talk">
+            <Step script="Koro.ConversationManager:getInstancePtr():start('chat')"/></Cutscene>)xml");
+        write("long.cutscene.xml", R"xml(<Cutscene name="long">
+            <Step seconds="60" script="TumoApp:setNextBubbleIsLeft(true)"/></Cutscene>)xml");
+        write("film.conversation.xml", R"xml(<Conversation name="film" stringTable="Talk"><Block name="b">
+            <Sentence speaker="ann" text="ID_HELLO" script="Koro.CutsceneManager:getInstancePtr():play('long')"/>
+            </Block></Conversation>)xml");
         write("lost.conversation.xml", R"(<Conversation name="lost" stringTable="Talk"><Block name="b">
             <Choice speaker="ann" text="ID_BYE" next="nowhere"/></Block></Conversation>)");
         Koro::Testing::GameOptions options =
@@ -136,7 +147,7 @@ protected:
     static int choiceX() { return static_cast<int>((0.06f + 0.85f / 2) * WindowSize.width); }
     static int choiceY(int k) { return static_cast<int>((0.815f + 0.03f * k + 0.015f) * WindowSize.height); }
 
-    Tumo::Testing::GameDirectory directory{{"talk"}};
+    Tumo::Testing::GameDirectory directory{{"talk", "map"}};
 };
 
 TEST_F(ConversationTest, TheConversationIsHeldWithTheMouse)
@@ -192,6 +203,28 @@ TEST_F(ConversationTest, TheConversationIsHeldWithTheMouse)
     EXPECT_FALSE(running());
     EXPECT_EQ(topState(), ObjectName("Main"));
     EXPECT_FALSE(spokenText()->isVisible());
+}
+
+TEST_F(ConversationTest, WithoutTalkColoursOrBorderTheLinesShowInTheTextColourOnTheBareScreen)
+{
+    const Ogre::ColourValue plain(0.2f, 0.8f, 0.2f, 1.0f);
+    presenter().setUseTalkColors(false);
+    presenter().setBorderEnabled(false);
+    presenter().setTextColor(plain);
+    reachChoices();
+    EXPECT_EQ(presenter().getBorderWindow(), nullptr);
+    EXPECT_EQ(game().element("conversation_border"), nullptr);
+    const auto& windows = presenter().getChoiceWindows();
+    for (const Koro::GUIWindow* window : windows)
+    {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->getTextColour(), plain);
+    }
+    // A highlight given up returns to the text colour, not to the speaker's.
+    game().pressKey(Koro::KeyCode::Down);
+    EXPECT_EQ(windows[0]->getTextColour(), Ogre::ColourValue::White);
+    game().pressKey(Koro::KeyCode::Down);
+    EXPECT_EQ(windows[0]->getTextColour(), plain);
 }
 
 TEST_F(ConversationTest, KeysMoveTheSelectionRoundAndChoose)
@@ -373,6 +406,88 @@ TEST_F(ConversationTest, WithoutSubtitlesLinesPassUnseenAndEachSpeakerHearsItsLi
     EXPECT_EQ(presenter().getBubbleWindow(), nullptr);
 }
 
+TEST_F(ConversationTest, TheMapButtonUnderTheChoicesWaitsForTheConversationToEnd)
+{
+    reachChoices();
+    const Koro::GUIWindow* map = game().element("Tumo/Interface/Map/Text");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isVisible() && map->isEnabled());
+    const Koro::UVector2 at = map->getPosition();
+    const Koro::UVector2 size = map->getSize();
+    const int mapX = static_cast<int>(at.x.asAbsolute(WindowSize.width) + size.x.asAbsolute(WindowSize.width) / 2);
+    const int mapY = static_cast<int>(at.y.asAbsolute(WindowSize.height) + size.y.asAbsolute(WindowSize.height) / 2);
+    const auto mainLevel = [] { return Koro::LevelManager::getInstance().getMainLevelName().toString(); };
+
+    // The plank above lets the click through, and the button leaves the talk alone.
+    game().click(mapX, mapY);
+    game().advance(LongestReadingSeconds);
+    EXPECT_EQ(mainLevel(), "talk");
+    EXPECT_TRUE(running());
+    EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
+
+    // "Bye." ends the talk; then the same click leads to the map.
+    game().pressKey(Koro::KeyCode::Down);
+    game().pressKey(Koro::KeyCode::Down);
+    game().pressKey(Koro::KeyCode::Return);
+    game().advance(Step);
+    skipLine();
+    ASSERT_FALSE(running());
+    game().click(mapX, mapY);
+    game().advance(LongestReadingSeconds);
+    EXPECT_EQ(mainLevel(), "map");
+}
+
+TEST_F(ConversationTest, SubtitlesSwitchedOffDuringALineTakeItsBubbleAway)
+{
+    ASSERT_TRUE(start("chat"));
+    game().advance(Step);
+    ASSERT_TRUE(presenter().getBubbleWindow()->isVisible());
+    Koro::TalkComponent::setSubtitlesEnabled(false);
+    skipLine();
+    EXPECT_FALSE(spokenText()->isVisible());
+    EXPECT_FALSE(presenter().getBubbleWindow()->isVisible());
+    // The next line passes unseen, and the bubble stays away.
+    game().advance(LongestReadingSeconds);
+    EXPECT_EQ(presenter().getChoiceWindows().size(), 3u);
+    EXPECT_FALSE(presenter().getBubbleWindow()->isVisible());
+}
+
+TEST_F(ConversationTest, ATalkAndACutsceneEndingUnderEachOtherLeaveOnlyMain)
+{
+    Koro::CutsceneManager& cutscenes = Koro::CutsceneManager::getInstance();
+    const auto stack = []
+    {
+        std::vector<std::string> names;
+        for (const Koro::GameState* state : *Koro::GameStateManager::getInstance().getGameStateStack())
+            names.push_back(state->getNameAsString());
+        return names;
+    };
+    const std::vector<std::string> mainOnly{"Main"};
+
+    // The cutscene's last step starts the talk: the cutscene ends under it.
+    ASSERT_TRUE(cutscenes.play(ObjectName("then_talk")));
+    game().advance(Step);
+    ASSERT_TRUE(running());
+    EXPECT_FALSE(cutscenes.isPlaying());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"Main", "Conversation"}));
+    Koro::ConversationManager::getInstance().stop();
+    EXPECT_EQ(stack(), mainOnly);
+
+    // The talk ends while the cutscene it started plays over it.
+    ASSERT_TRUE(start("film"));
+    game().advance(Step);
+    ASSERT_TRUE(cutscenes.isPlaying());
+    skipLine();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"Main", "Cutscene"}));
+    cutscenes.stop();
+    EXPECT_EQ(stack(), mainOnly);
+    // Both can run again.
+    EXPECT_TRUE(cutscenes.play(ObjectName("long")));
+    cutscenes.stop();
+    EXPECT_TRUE(start("chat"));
+}
+
 TEST_F(ConversationTest, ABlockShowsNineChoicesAtMostAndSaysSo)
 {
     ASSERT_TRUE(start("many"));
@@ -399,6 +514,7 @@ TEST_F(ConversationTest, AnUnknownConversationSpeakerOrTargetIsLoggedAndPlayGoes
         {"stranger", "'stranger' cannot start: the speaker 'nobody'"},
         {"silent", "'silent' cannot start: the speaker 'mute'"},
         {"lost", "'lost' cannot start: the block 'b' jumps to the unknown block 'nowhere'"},
+        {"round", "'round' cannot start: the empty blocks from 'a' on jump round without end"},
     };
     for (const Case& bad : cases)
     {

@@ -183,6 +183,26 @@ TEST_F(GameStateTest, ADestroyedStateLeavesTheStack)
     EXPECT_EQ(states.getByName("B", false), nullptr);
 }
 
+TEST_F(GameStateTest, AStateLeavesTheStackFromWhereverItLies)
+{
+    states.pushGameStateName("A", true);
+    states.pushGameStateName("B", true);
+    states.pushGameStateName("C", true);
+    takeRecord();
+
+    // From below: nobody's activity changes; from the top: as a pop.
+    EXPECT_TRUE(states.removeGameStateName("B"));
+    EXPECT_TRUE(takeRecord().empty());
+    EXPECT_EQ(states.getActiveGameState(), &state("C"));
+    EXPECT_EQ(states.getGameStateStack()->size(), 2u);
+    EXPECT_TRUE(states.removeGameStateName("C"));
+    EXPECT_EQ(takeRecord(), (Record{"C-(A)", "A+"}));
+    EXPECT_FALSE(states.removeGameStateName("B"));
+    EXPECT_FALSE(states.removeGameStateName("absent"));
+    EXPECT_EQ(states.getGameStateStack()->size(), 1u);
+    EXPECT_TRUE(states.pushGameStateName("B", true));
+}
+
 TEST_F(GameStateTest, TheActiveStateWaitsWhileItsClockIsStopped)
 {
     states.pushGameStateName("A", true);

@@ -2,7 +2,11 @@
 
 #include "KoroAssert.h"
 #include "KoroSerializerOperators.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
 #include "engine/core/Serializer.h"
+#include "engine/scene/LevelManager.h"
+#include "engine/scene/SceneComponents.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -55,12 +59,12 @@ struct HeaderCase
 std::vector<HeaderCase> headerCases()
 {
     SaveGameInfo newYearsEve = dated(2010, 12, 31, 23, 59, 59);
-    SaveGameInfo mayMorning = dated(2011, 5, 1, 10, 0, 0);
+    SaveGameInfo mayMorning = dated(2011, 5, 1, 10, 20, 7);
     mayMorning.playTimeInSeconds = 3725;
     mayMorning.mainLevelName = ObjectName::hashOf("dock");
     mayMorning.version = 8;
     mayMorning.reserved = 0xDEADBEEF;
-    const Bytes mayBytes = littleEndian({0, 0, 10, 1, 5, 2011, 3725, ObjectName::hashOf("dock"), 8, 0});
+    const Bytes mayBytes = littleEndian({7, 20, 10, 1, 5, 2011, 3725, ObjectName::hashOf("dock"), 8, 0});
     return {
         {"a new save on the last second of 2010",
          newYearsEve,
@@ -261,6 +265,25 @@ TEST(SaveGameBody, WithMoreThan32ItemsForALevelFailsToLoad)
     TumoSaveGameDesc loaded;
     Serializer in(Serializer::Load, out.takeData());
     EXPECT_THROW(loaded.serialize(in, 1), std::exception);
+}
+
+TEST(SaveGameApply, WithoutTheDisplayFailsBeforeTheGameChanges)
+{
+    Koro::LogManager logs;
+    Koro::ComponentProvider provider;
+    Koro::registerSceneComponents(provider);
+    Koro::LevelManager levels;
+    Koro::Level* level = levels.create(ObjectName("dock"), Koro::LevelManager::LevelTypeName);
+    level->setLoadingFromFile(false);
+    const refs::Ptr<Koro::LevelDesc> kept = refs::makePtr<Koro::LevelDesc>(ObjectName("dock"));
+    level->setSaveGameLevelDesc(kept);
+
+    // The save names no level, so its engine part alone would make the dock forget its state.
+    Koro::AssertHandler before = Koro::setAssertHandler(recordAssertion);
+    TumoSaveGameDesc desc;
+    EXPECT_THROW(desc.apply(), Koro::Exception);
+    Koro::setAssertHandler(before);
+    EXPECT_EQ(level->getSaveGameLevelDesc().get(), kept.get());
 }
 
 TEST(SaveGameXml, CarriesTheHeaderNumbersAsInfoProperties)

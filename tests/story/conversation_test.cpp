@@ -159,6 +159,47 @@ TEST_F(StoryDescriptions, AConversationKnowsItsChoicesSpeakersAndJumps)
     EXPECT_EQ(manager.add(nameless), nullptr);
 }
 
+TEST_F(StoryDescriptions, ARoundOfEmptyBlocksIsFoundAndRefused)
+{
+    struct Block
+    {
+        const char* name;
+        const char* next;
+        bool speaks;
+    };
+    struct Case
+    {
+        std::vector<Block> blocks;
+        const char* found;
+    };
+    // Only a round in which no block has a line would run without end; a round with a line waits for the player.
+    const Case cases[] = {
+        {{{"a", "a", false}}, "the empty blocks from 'a' on jump round without end"},
+        {{{"a", "b", false}, {"b", "a", false}}, "the empty blocks from 'a' on jump round without end"},
+        {{{"a", "b", false}, {"b", "c", false}, {"c", "b", false}},
+         "the empty blocks from 'a' on jump round without end"},
+        {{{"a", "b", false}, {"b", "a", true}}, ""},
+        {{{"a", "b", false}, {"b", "", false}}, ""},
+    };
+    ConversationManager manager;
+    for (const Case& c : cases)
+    {
+        ConversationDesc desc;
+        desc.setObjectName(ObjectName("round"));
+        for (const Block& block : c.blocks)
+        {
+            ConversationBlockDesc& added = desc.getBlocks().emplace_back();
+            added.name = ObjectName(block.name);
+            added.next = ObjectName(block.next);
+            if (block.speaks)
+                added.sentences.push_back({ObjectName("ann"), ObjectName("ID_HI"), "", ObjectName()});
+        }
+        Conversation* round = manager.add(desc);
+        ASSERT_NE(round, nullptr);
+        EXPECT_EQ(round->findEmptyRound(), c.found) << c.blocks.size() << " blocks";
+    }
+}
+
 TEST_F(StoryDescriptions, ACutsceneReadsTheSameFromXmlAndBinaryWithoutUnusableSteps)
 {
     writeFile("intro.cutscene.xml", R"xml(<Cutscene name="intro">

@@ -110,6 +110,10 @@ public:
     bool pushGameStateName(const ObjectName& name, float fadeSeconds, bool notifyBelow);
     bool pushGameState(GameState* state, bool notifyBelow = true);
     bool popGameState(bool notifyBelow = true);
+    /// Takes the state of that name off the stack wherever it lies: from the top as by a pop, from below without a
+    /// change of activity, as a covered state is inactive already. For a state that ends while another one lies over
+    /// it. False when the state is not on the stack.
+    bool removeGameStateName(const ObjectName& name, bool notifyBelow = true);
 
     void setBackgroundPlateVisible(bool visible) { m_plateVisible = visible; }
     bool isBackgroundPlateVisible() const { return m_plateVisible; }

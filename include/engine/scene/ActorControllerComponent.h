@@ -49,6 +49,9 @@ public:
 
     float getWalkSpeed() const;
     float getRunSpeed() const;
+    /// The speed and the point of the walk under way, or of the last one.
+    float getSpeed() const { return m_speed; }
+    const Ogre::Vector3& getTargetPosition() const { return m_target; }
 
     /// Walks to the point and turns to the rotation there. A speed that is not above 0 is refused with a warning.
     void moveTo(const Ogre::Vector3& position, const Rotate& rotation, float speed);

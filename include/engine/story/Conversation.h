@@ -12,9 +12,9 @@
 /// element "Koro/Conversation/Text" (while subtitles are on) until a click or the line's reading time, on
 /// "DefaultGameObjectClock", moves on, and hands the bubbles and choices to the game's
 /// `ConversationMultiChoicePresenter`. At the end it pops the state and fires `EventConversationFinished` on the
-/// manager. A conversation with an unknown speaker or jump target is refused with the reason logged, and play goes on
-/// in the state below. The runtime creates the manager; the game reads the descriptions with `createAll` during
-/// start-up. Main thread only.
+/// manager. A conversation with an unknown speaker or jump target, or with a round of empty blocks, is refused with the
+/// reason logged, and play goes on in the state below. The runtime creates the manager; the game reads the descriptions
+/// with `createAll` during start-up. Main thread only.
 ///
 /// XML ("*.conversation.xml"): a root "Conversation" with the attributes "name" and "stringTable", holding
 /// `<Block name="start" next="other"><Sentence speaker="a" text="ID_X" script="..."/>
@@ -122,6 +122,8 @@ public:
     /// described. The block owns them.
     std::list<ConversationSentence*> getMultiChoiceElements(bool choicesOnly) const;
     bool hasChoices() const { return !m_choices.empty(); }
+    /// Without a sentence and without a choice: the block only jumps on.
+    bool isEmpty() const { return m_sentences.empty() && m_choices.empty(); }
     bool hasChoice(const ConversationSentence* sentence) const;
 
 private:
@@ -147,6 +149,9 @@ public:
     std::vector<ObjectName> getSpeakerNames() const;
     /// The first jump to a block that does not exist, described for a message; empty when every target exists.
     std::string findUnknownTarget() const;
+    /// A round of blocks without a line or a choice, each jumping to the next, described for a message; empty when
+    /// there is none. Such a round would never give the player anything to read or pick.
+    std::string findEmptyRound() const;
 
 private:
     ObjectName m_stringTable;
@@ -157,7 +162,7 @@ class ConversationPresenter;
 
 /// The game's side of a running conversation: it frames the spoken lines and offers the choices. The presenter
 /// calls it; the game registers one with `ConversationPresenter::setConversationMultiChoicePresenter` and takes it
-/// away (null) before deleting it.
+/// away (null) when it deletes it.
 class ConversationMultiChoicePresenter
 {
 public:
@@ -250,7 +255,9 @@ private:
     bool m_clicked = false;
     bool m_clickArmed = false;
     SpeakerMap m_speakers;
-    GUIWindow* m_textWindow = nullptr;
+    /// The game's presenter framed the line being read; it is told to take the frame away even when the subtitles
+    /// were switched off meanwhile.
+    bool m_bubbleShown = false;
     refs::Ptr<Connection> m_clickConnection;
     std::unique_ptr<UpdateTask> m_task;
 };

@@ -1,0 +1,121 @@
+// The lists of descriptive names: written through the script package from the sample's levels and from levels of
+// the test's own, with the string table "Interface" or without it, and a list that cannot be written.
+
+#include "TumoApplicationModule.h"
+#include "app/GameDirectory.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ObjectDesc.h"
+#include "engine/runtime/Application.h"
+#include "engine/story/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Koro::Testing::readTextFile;
+using Koro::Testing::writeTextFile;
+using Tumo::Testing::GameDirectory;
+
+const char* const MakeLists = "TumoApp:createDescNameCSVs()";
+
+/// The lists the sample's levels give, worked out from their files: the levels in the level manager's order (by
+/// the names' hashes: intro, shipwreck, map, dock, chart_puzzle), their objects depth first.
+const std::filesystem::path ExpectedFolder = std::filesystem::path(__FILE__).parent_path() / "desc_names";
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string interaction(const std::string& descName)
+{
+    if (descName.empty())
+        return "<Component type=\"Interaction\"/>";
+    return "<Component type=\"Interaction\"><Properties><Property name=\"m_DescName\" value=\"" + descName +
+           "\"/></Properties></Component>";
+}
+
+std::string object(const std::string& name, const std::string& inside)
+{
+    return "<GameObject name=\"" + name + "\">" + inside + "</GameObject>";
+}
+
+class DescNamesTest : public Koro::Testing::GameFixture
+{
+protected:
+    std::filesystem::path list(const char* name) { return game().userDirectory() / name; }
+    void makeLists() { game().application().executeScriptLine(MakeLists); }
+};
+
+TEST_F(DescNamesTest, TheSampleLevelsGiveTheirListsLineForLine)
+{
+    Koro::Testing::GameOptions options;
+    options.settings = {{"game_mode", "None"}, {"starting_level", "dock"}};
+    boot(options);
+    makeLists();
+    for (const char* name : {"all_descNames.csv", "missing_descNames.csv"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(list(name)));
+        EXPECT_EQ(linesOf(readTextFile(list(name))), linesOf(readTextFile(ExpectedFolder / name)));
+    }
+    EXPECT_FALSE(game().logContains("ERROR"));
+    // Reading the level files for the lists stores no binary form of them, then or later.
+    EXPECT_FALSE(Koro::ObjectDesc::ms_StoreAsBinFileEnabled);
+}
+
+TEST_F(DescNamesTest, EachNameIsListedOnceWhereItFirstAppearsWithItsTextOrAsMissing)
+{
+    // "a" comes before "b" in the level manager's order. Within a level, an object's own components come before
+    // its children's; the split files follow the level's own file.
+    GameDirectory directory({"b", "a"});
+    directory.addLevel("a", object("lamp", interaction("ID_LAMP") + object("wick", interaction("ID_WICK"))) +
+                                object("plain", interaction("")) +
+                                object("sign", "<Component type=\"Item\"><Properties><Property "
+                                               "name=\"m_InventoryDescriptiveName\" value=\"ID_SIGN\"/>"
+                                               "</Properties></Component>"));
+    writeTextFile(directory.levelFolder("a") / "a.objects.level.xml",
+                  "<Level name=\"a\">" + object("net", interaction("ID_NET")) + "</Level>");
+    directory.addLevel("b", object("lamp_too", interaction("ID_LAMP")) + object("oar", interaction("ID_OAR")));
+    writeTextFile(directory.path() / "texts.xml", "<StringTable name=\"Interface\">"
+                                                  "<String id=\"ID_LAMP\">Lamp; brass</String>"
+                                                  "<String id=\"ID_OAR\">Oar</String>"
+                                                  "</StringTable>");
+    boot(directory.options({{"game_mode", "None"}}));
+    Koro::StringMultiTable::getInstance().loadFromXmlFile((directory.path() / "texts.xml").string());
+    makeLists();
+
+    EXPECT_EQ(linesOf(readTextFile(list("all_descNames.csv"))),
+              (std::vector<std::string>{"ID_LAMP;Lamp; brass;;Interface;0;", "ID_WICK;MISSING_VALUE;;Interface;0;",
+                                        "ID_NET;MISSING_VALUE;;Interface;0;", "ID_OAR;Oar;;Interface;0;"}));
+    EXPECT_EQ(linesOf(readTextFile(list("missing_descNames.csv"))),
+              (std::vector<std::string>{"ID_WICK;MISSING_VALUE;;Interface;0;", "ID_NET;MISSING_VALUE;;Interface;0;"}));
+}
+
+TEST_F(DescNamesTest, WithoutTheTableEveryNameIsMissingAndAListThatCannotBeWrittenIsReported)
+{
+    GameDirectory directory({"a"}, object("lamp", interaction("ID_LAMP")));
+    boot(directory.options({{"game_mode", "None"}}));
+    // A folder where the list should go: the file cannot be made.
+    std::filesystem::create_directories(list("missing_descNames.csv"));
+    makeLists();
+
+    EXPECT_TRUE(game().logContains("no string table 'Interface'"));
+    EXPECT_EQ(linesOf(readTextFile(list("all_descNames.csv"))),
+              (std::vector<std::string>{"ID_LAMP;MISSING_VALUE;;Interface;0;"}));
+    EXPECT_TRUE(game().logContains("ERROR Cannot write the list of descriptive names '" +
+                                   list("missing_descNames.csv").string() + "'"));
+}
+
+} // namespace
