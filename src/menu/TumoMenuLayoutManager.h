@@ -121,7 +121,7 @@ private:
     /// Shows a screen of class T by a menu function's argument, creating it when no T of that name exists.
     template <class T> void showScreen(const std::string& name, int failureLine, const char* failureText);
     void runPendingAction();
-    /// Leaves the menu as an action without a game to change: closes the menu state's fade, else pops the top.
+    /// Leaves the menu: the menu state closes with its fade when it is on top, else the top state is popped.
     void leaveMenuState(bool notifyBelow);
 
     PendingAction pendingAction = PendingAction::None;
