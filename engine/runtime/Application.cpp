@@ -48,6 +48,21 @@ namespace fs = std::filesystem;
 
 constexpr const char* SourceFile = "engine\\runtime\\Application";
 
+/// What a person does at the keyboard, the mouse or a pad, or by switching windows; the rest is the window's own.
+bool isDeviceInput(PlatformEventType type)
+{
+    switch (type)
+    {
+    case PlatformEventType::Quit:
+    case PlatformEventType::Resized:
+    case PlatformEventType::Minimised:
+    case PlatformEventType::Restored:
+        return false;
+    default:
+        return true;
+    }
+}
+
 namespace SettingKey
 {
 constexpr const char* WindowSize = "window_size";
@@ -238,7 +253,7 @@ template <class F> void endStep(const char* step, F&& function)
 
 Application::Application(const ApplicationOptions& options)
     : Object(ObjectName("Application")), m_gameDirectory(absolutePath(options.gameDirectory)),
-      m_userDirectory(absolutePath(options.userDirectory))
+      m_userDirectory(absolutePath(options.userDirectory)), m_deviceInput(options.deviceInput)
 {
     addEvent(EventWindowSizeChanged);
 
@@ -858,7 +873,8 @@ void Application::_updateFrame()
         events.reserve(m_platform->getQueuedEventCount());
         PlatformEvent event;
         while (m_platform->pollEvent(event))
-            events.push_back(event);
+            if (m_deviceInput || !isDeviceInput(event.type))
+                events.push_back(event);
         events.insert(events.end(), m_queuedEvents.begin(), m_queuedEvents.end());
         m_queuedEvents.clear();
         for (const PlatformEvent& record : events)
