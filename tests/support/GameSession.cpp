@@ -173,7 +173,7 @@ GameSession::GameSession(GameOptions options)
     applicationOptions.gameDirectory = m_gameDirectory.string();
     applicationOptions.userDirectory = m_userDirectory.string();
     // The session's records are the only input: the shared screen's pointer moves whenever other tests move it.
-    applicationOptions.deviceInput = false;
+    applicationOptions.windowSystemInput = false;
     applicationOptions.settings.emplace_back(WindowSizeSetting, toString(options.windowSize));
     applicationOptions.settings.insert(applicationOptions.settings.end(), options.settings.begin(),
                                        options.settings.end());
