@@ -48,6 +48,27 @@ namespace fs = std::filesystem;
 
 constexpr const char* SourceFile = "engine\\runtime\\Application";
 
+/// What a person does with the window system's pointer and keyboard, or by switching windows. Pads are opened by
+/// the process itself and are no part of it.
+bool isWindowSystemInput(PlatformEventType type)
+{
+    switch (type)
+    {
+    case PlatformEventType::FocusLost:
+    case PlatformEventType::FocusGained:
+    case PlatformEventType::KeyDown:
+    case PlatformEventType::KeyUp:
+    case PlatformEventType::Text:
+    case PlatformEventType::MouseMove:
+    case PlatformEventType::MouseButtonDown:
+    case PlatformEventType::MouseButtonUp:
+    case PlatformEventType::MouseWheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace SettingKey
 {
 constexpr const char* WindowSize = "window_size";
@@ -238,7 +259,7 @@ template <class F> void endStep(const char* step, F&& function)
 
 Application::Application(const ApplicationOptions& options)
     : Object(ObjectName("Application")), m_gameDirectory(absolutePath(options.gameDirectory)),
-      m_userDirectory(absolutePath(options.userDirectory))
+      m_userDirectory(absolutePath(options.userDirectory)), m_windowSystemInput(options.windowSystemInput)
 {
     addEvent(EventWindowSizeChanged);
 
@@ -858,7 +879,8 @@ void Application::_updateFrame()
         events.reserve(m_platform->getQueuedEventCount());
         PlatformEvent event;
         while (m_platform->pollEvent(event))
-            events.push_back(event);
+            if (m_windowSystemInput || !isWindowSystemInput(event.type))
+                events.push_back(event);
         events.insert(events.end(), m_queuedEvents.begin(), m_queuedEvents.end());
         m_queuedEvents.clear();
         for (const PlatformEvent& record : events)

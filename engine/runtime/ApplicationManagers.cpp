@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceLoader.h"
+#include "engine/gui/Cursor.h"
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/input/GuiRouter.h"
 #include "engine/input/InputSystem.h"
@@ -334,6 +335,11 @@ void Application::createWindowManagers()
                                        });
     setGUIWindowManager(&gui, &gui);
     m_guiRouter = &gui;
+    // The cursor took the screen's pointer as its start, which a session without the window system's input must not
+    // depend on: it starts where the input system's pointer does.
+    if (!m_windowSystemInput)
+        if (Cursor* cursor = Cursor::getInstancePtr())
+            cursor->_setPosition(USize());
 }
 
 void Application::loadStringTables()

@@ -528,6 +528,7 @@ void ConversationPresenter::read(const ConversationSentence* sentence)
     }
     m_phase = Phase::Reading;
     m_sentence = sentence;
+    talk->_setTalking(true);
     m_clicked = false;
     m_clickArmed = false;
     const std::string text = getLocalizedString(sentence);
@@ -562,6 +563,8 @@ void ConversationPresenter::closeLine()
     // Looked up again: the speaker's level may have gone while the line was read.
     refs::Ptr<TalkComponent> talk = m_speakers[sentence->getSpeakerName()].lock();
     GameObject* speaker = talk.isNull() ? nullptr : talk->getGameObject();
+    if (!talk.isNull())
+        talk->_setTalking(false);
     if (GUIWindowManager* gui = GUIWindowManager::getInstancePtr())
         if (GUIWindow* window = gui->getByName(TextElementName, false))
             window->hide();

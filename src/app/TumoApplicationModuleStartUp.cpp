@@ -277,11 +277,11 @@ void TumoApplicationModule::createMenuAndInventory()
 void TumoApplicationModule::createGameStates()
 {
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
-    for (const Koro::ObjectName& state : {Koro::PointNClickGameState::TypeName, MenuState, MainState, LevelChangeState})
-        states.create(state, state);
-    if (auto* pointNClick =
-            dynamic_cast<Koro::PointNClickGameState*>(states.getByName(Koro::PointNClickGameState::TypeName, true)))
+    const Koro::ObjectName& pointNClickName = Koro::PointNClickGameState::TypeName;
+    if (auto* pointNClick = dynamic_cast<Koro::PointNClickGameState*>(states.create(pointNClickName, pointNClickName)))
         pointNClick->setInventory(GUIInventory::getInstancePtr());
+    for (const Koro::ObjectName& state : {MenuState, MainState, LevelChangeState})
+        states.create(state, state);
     // The game's pictures fill the window in conversations and cutscenes too.
     for (const Koro::ObjectName& state : {ConversationState, CutsceneState})
         states.getByName(state, true)->setCinemascopeBorderWidth(NoCinemascopeBorder);

@@ -14,6 +14,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/platform/Window.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/ApplicationModule.h"
 #include "engine/runtime/Plugin.h"
@@ -27,9 +28,12 @@
 #include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -185,6 +189,27 @@ private:
     std::vector<std::string> m_levels;
 };
 
+struct Counter
+{
+    bool count(const EventArgs&)
+    {
+        ++heard;
+        return false;
+    }
+    int heard = 0;
+};
+
+struct Positions
+{
+    bool note(const EventArgs& args)
+    {
+        const USize& position = static_cast<const MouseEventArgs&>(args).getPosition();
+        seen.emplace_back(position.x.pixels, position.y.pixels);
+        return false;
+    }
+    std::vector<std::pair<float, float>> seen;
+};
+
 class SessionTest : public GameFixture
 {
 protected:
@@ -277,25 +302,6 @@ TEST_F(SessionTest, KeysAndButtonsAreDroppedWhileTheLevelChanges)
     writeLevel("map");
     writeLevel("dock");
     GameSession& session = bootLevels({"map", "dock"});
-    struct Counter
-    {
-        bool count(const EventArgs&)
-        {
-            ++heard;
-            return false;
-        }
-        int heard = 0;
-    };
-    struct Positions
-    {
-        bool note(const EventArgs& args)
-        {
-            const USize& position = static_cast<const MouseEventArgs&>(args).getPosition();
-            seen.emplace_back(position.x.pixels, position.y.pixels);
-            return false;
-        }
-        std::vector<std::pair<float, float>> seen;
-    };
     Counter keys, clicks;
     Positions moves;
     InputSystem& input = InputSystem::getInstance();
@@ -364,6 +370,45 @@ TEST_F(SessionTest, SoundsAreFoundInTheMediaSharedOnesFirst)
     EXPECT_TRUE(sound.playMusic("dock/chime", Priority, false, false, false));
     EXPECT_EQ(sound.getCurrentMusicName(), "dock/chime");
     EXPECT_FALSE(sound.play("nowhere"));
+}
+
+TEST_F(SessionTest, ThePointerAndKeysOfTheScreenDoNotReachTheSession)
+{
+    ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is missing: the package list installs it";
+    writeLevel("map");
+    GameSession& session = bootLevels({"map"});
+    Counter keys, presses;
+    Positions moves;
+    InputSystem& input = InputSystem::getInstance();
+    const auto keyConnection = connectHandler(input, InputSystem::EventKeyPressed, &keys, &Counter::count, 0, true);
+    const auto pressConnection =
+        connectHandler(input, InputSystem::EventMousePressed, &presses, &Counter::count, 0, true);
+    const auto moveConnection = connectHandler(input, InputSystem::EventMouseMoved, &moves, &Positions::note, 0, true);
+    session.move(100, 120);
+
+    // Other tests move the shared screen's pointer at any moment; here it is done on purpose, over this window.
+    const std::string window = std::to_string(session.application().getWindow()->getNativeHandle());
+    const std::string gesture = "xdotool mousemove --window " + window + " 30 40 click --window " + window +
+                                " 1 mousemove --window " + window + " 300 200 key --window " + window + " a";
+    ASSERT_EQ(std::system(gesture.c_str()), 0);
+    // The window system takes a moment to deliver what it has: frames run in real time meanwhile.
+    constexpr int Frames = 50;
+    constexpr std::chrono::milliseconds Pause{10};
+    for (int frame = 0; frame < Frames; ++frame)
+    {
+        session.advance(0.0f);
+        std::this_thread::sleep_for(Pause);
+    }
+    EXPECT_EQ(moves.seen, (std::vector<std::pair<float, float>>{{100.0f, 120.0f}}));
+    EXPECT_EQ(presses.heard, 0);
+    EXPECT_EQ(keys.heard, 0);
+
+    session.click(50, 60);
+    session.pressKey(KeyCode::Escape);
+    EXPECT_EQ(presses.heard, 1);
+    EXPECT_EQ(keys.heard, 1);
+    ASSERT_FALSE(moves.seen.empty());
+    EXPECT_EQ(moves.seen.back(), (std::pair{50.0f, 60.0f}));
 }
 
 TEST_F(SessionTest, TheWindowsCloseButtonEndsTheGame)

@@ -21,6 +21,7 @@
 #include "engine/scene/ObjectInventoryComponent.h"
 #include "engine/scene/ObjectPickerTask.h"
 #include "engine/scene/PlayerActionComponent.h"
+#include "engine/story/Conversation.h"
 #include "engine/story/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,10 @@ const std::string PlayerTexts = "<StringTable name=\"hero\">"
                                 "<String id=\"ID_BOLLARD\">Bollard</String>"
                                 "</StringTable>";
 
+/// A line of the player's own, for what a look at an object makes the player say.
+const std::string Musing = "<Conversation name=\"musing\" stringTable=\"hero\"><Block name=\"line\">"
+                           "<Sentence speaker=\"hero\" text=\"ID_BARREL\"/></Block></Conversation>";
+
 /// Every event fired on the objects it listens to, with the objects the arguments name.
 class EventLog
 {
@@ -160,6 +165,7 @@ protected:
         Koro::Testing::writeTextFile(directory.levelFolder("deck") / "cursor_use.png",
                                      Koro::Testing::encodePng(Koro::Testing::patternPicture(16, 16)));
         Koro::Testing::writeTextFile(directory.path() / "hero.string_table.xml", PlayerTexts);
+        Koro::Testing::writeTextFile(directory.path() / "media" / "musing.conversation.xml", Musing);
         Koro::Testing::GameOptions options = directory.options({{"game_mode", "None"}, {"starting_level", "deck"}});
         options.windowSize = ReferenceWindow;
         boot(options);
@@ -439,6 +445,25 @@ TEST_F(CursorHandlerTest, ATargetOrActiveObjectThatGoesOnTheWayEndsTheWalkWithou
 }
 
 /// Takes the object away from inside its own interaction event, as a level's script may.
+/// Makes the player say a line when the object is acted on, as the game's scripts do for a look at it.
+class Muser
+{
+public:
+    explicit Muser(GameObject* target)
+        : connection(
+              Koro::connectHandler(*target, Koro::InteractionComponent::EventActionPerformed, this, &Muser::muse))
+    {
+    }
+    bool muse(const Koro::EventArgs&)
+    {
+        EXPECT_TRUE(Koro::ConversationManager::getInstance().start(ObjectName("musing")));
+        return false;
+    }
+
+private:
+    refs::Ptr<Koro::Object::Connection> connection;
+};
+
 class Vanisher
 {
 public:
@@ -457,11 +482,34 @@ private:
     refs::Ptr<Koro::Object::Connection> connection;
 };
 
+TEST_F(CursorHandlerTest, ALookAtAnObjectFacesItWhileThePlayerTalksAndThenTurnsBack)
+{
+    Koro::ActorControllerComponent& legs = giveThePlayerLegs(2000.0f);
+    player()->addComponent(Koro::ComponentTypeID::Talk);
+    legs.setLookAtTarget(ObjectName("crate"));
+    PointNClickCursorEventHandler handler;
+    handler.setActive(true);
+    Muser muser(object("barrel"));
+
+    clickOn(Barrel);
+    game().advance(0.5f);
+    ASSERT_TRUE(Koro::ConversationManager::getInstance().isRunning());
+    EXPECT_EQ(legs.getLookAtTarget(), ObjectName("barrel"));
+    EXPECT_EQ(handler.getLookAtTargetToRestore(), ObjectName("crate"));
+
+    game().advance(10.0f);
+    EXPECT_FALSE(Koro::ConversationManager::getInstance().isRunning());
+    EXPECT_EQ(legs.getLookAtTarget(), ObjectName("crate"));
+}
+
 TEST_F(CursorHandlerTest, ATargetThatGoesInsideItsInteractionEventIsNotTouchedAfterwards)
 {
     Koro::ActorControllerComponent& legs = giveThePlayerLegs(2000.0f);
+    // The player talks when the target is acted on, and would then face it.
+    player()->addComponent(Koro::ComponentTypeID::Talk);
     PointNClickCursorEventHandler handler;
     handler.setActive(true);
+    Muser muser(object("barrel"));
     Vanisher vanisher(object("barrel"));
 
     clickOn(Barrel);

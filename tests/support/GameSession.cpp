@@ -172,6 +172,8 @@ GameSession::GameSession(GameOptions options)
     ApplicationOptions applicationOptions;
     applicationOptions.gameDirectory = m_gameDirectory.string();
     applicationOptions.userDirectory = m_userDirectory.string();
+    // The session's records are the only input: the shared screen's pointer moves whenever other tests move it.
+    applicationOptions.windowSystemInput = false;
     if (options.windowSizeOnCommandLine)
         applicationOptions.settings.emplace_back(WindowSizeSetting, toString(options.windowSize));
     applicationOptions.settings.insert(applicationOptions.settings.end(), options.settings.begin(),

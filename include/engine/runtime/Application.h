@@ -70,6 +70,9 @@ struct ApplicationOptions
     std::string userDirectory;
     /// "key=value" settings from the command line, in order; they win over the user's file.
     std::vector<std::pair<std::string, std::string>> settings;
+    /// False when `queuePlatformEvent` alone stands for the player, as in a run on a stepped clock: the window
+    /// system's pointer, keys and focus would otherwise reach the game at whatever frame they happen to come.
+    bool windowSystemInput = true;
 };
 
 /// How much shadowing the game asks for; 3 and 4 are the soft kinds.
@@ -262,6 +265,7 @@ private:
     std::function<void(std::span<const PlatformEvent>)> m_platformEventConsumer;
     std::vector<PlatformEvent> m_frameEvents;
     std::vector<PlatformEvent> m_queuedEvents;
+    bool m_windowSystemInput = true;
     /// Where the input system sends pointer events: the GUI, or a router that takes none.
     GuiRouter* m_guiRouter = nullptr;
     std::unique_ptr<GuiRouter> m_noGuiRouter;

@@ -139,8 +139,13 @@ public:
     const Ogre::ColourValue& getTalkColor() const;
     /// The string table named by the property "StringTableName"; null when none is named or loaded.
     StringTable* getStringTable() const;
-    /// Nothing speaks aloud in this engine, so a talker is never in the middle of a line.
-    bool isTalking() const { return false; }
+    /// True while the conversation presenter shows a line of this talker; `EventTalkingFinished` follows its end.
+    bool isTalking() const { return m_talking; }
+    /// The conversation presenter's: a line of this talker is shown, or is over.
+    void _setTalking(bool talking) { m_talking = talking; }
+
+private:
+    bool m_talking = false;
 };
 
 } // namespace Koro
