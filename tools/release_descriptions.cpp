@@ -7,8 +7,8 @@
 // its XML source is left out, and one of a name written here is replaced: both are older forms of a source that is
 // converted here anyway.
 //
-// Problems go to standard error. The program ends with 1 when anything could not be read or written, or
-// when the engine logged an error or a warning on the way, so that a build does not go on with a broken release.
+// Problems go to standard error. The program ends with 1 when anything could not be read or written, or when the
+// engine logged an error or a warning on the way, so that a build does not go on with a broken release.
 
 #include "TumoLevelsDesc.h"
 #include "TumoPlugin.h"
@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
