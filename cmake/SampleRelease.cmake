@@ -18,7 +18,9 @@ file(REMOVE_RECURSE ${RELEASE_DIR})
 execute_process(COMMAND ${DESCRIPTION_TOOL} ${GAME_DIR} ${RELEASE_DIR} COMMAND_ERROR_IS_FATAL ANY)
 
 set(media ${RELEASE_DIR}/media)
-execute_process(COMMAND ${LUAC} -o ${media}/${MAIN_SCRIPT}.bin ${media}/${MAIN_SCRIPT}.lua COMMAND_ERROR_IS_FATAL ANY)
+# Compiled in the media folder, so that a script error names the script as the XML form does, not the build tree.
+execute_process(COMMAND ${LUAC} -o ${MAIN_SCRIPT}.bin ${MAIN_SCRIPT}.lua WORKING_DIRECTORY ${media}
+                COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE ${media}/${MAIN_SCRIPT}.lua)
 
 file(GLOB level_folders LIST_DIRECTORIES true ${media}/levels/*)
