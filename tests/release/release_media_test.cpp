@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
