@@ -10,6 +10,9 @@
 # - Sounds are sox recipes: POSIX shell scripts that write the file named by their one argument and find sox in
 #   $SOX; sox runs in its repeatable mode.
 # - Other files are copied as they stand.
+#
+# `sample_release_target` then makes the release form of the staged folder, in which the game runs with
+# binary_files=true: binary descriptions, the compiled main script and an archive of each level's media.
 
 include_guard(GLOBAL)
 
@@ -19,6 +22,7 @@ find_program(SAMPLE_SOX sox REQUIRED)
 find_program(SAMPLE_SHELL sh REQUIRED)
 
 set(SAMPLE_GAME_DIR ${CMAKE_BINARY_DIR}/game)
+set(SAMPLE_RELEASE_DIR ${CMAKE_BINARY_DIR}/game-release)
 set(SAMPLE_MEDIA_RULES ${CMAKE_CURRENT_LIST_FILE})
 set(SAMPLE_PICTURE_WORK_DIR ${CMAKE_CURRENT_BINARY_DIR}/rendered)
 
@@ -112,4 +116,27 @@ endfunction()
 function(sample_media_target name)
     get_property(outputs GLOBAL PROPERTY SAMPLE_MEDIA_OUTPUTS)
     add_custom_target(${name} ALL DEPENDS ${outputs})
+endfunction()
+
+# sample_release_target(<name> <staging target> <main script>): a target of the default build that makes the
+# release form of the staged game in SAMPLE_RELEASE_DIR (cmake/SampleRelease.cmake says what it holds), anew whenever
+# a staged file or the description tool changes. <main script> is the main script's name without ".lua".
+function(sample_release_target name staging main_script)
+    find_program(SAMPLE_LUAC luac5.1 REQUIRED)
+    find_program(SAMPLE_ZIP zip REQUIRED)
+    get_property(outputs GLOBAL PROPERTY SAMPLE_MEDIA_OUTPUTS)
+    set(script ${PROJECT_SOURCE_DIR}/cmake/SampleRelease.cmake)
+    # The level list stands for the whole folder: it is there only when the folder was made.
+    set(marker ${SAMPLE_RELEASE_DIR}/media/levels.bin)
+    add_custom_command(
+        OUTPUT ${marker}
+        COMMAND
+            ${CMAKE_COMMAND} -DGAME_DIR=${SAMPLE_GAME_DIR} -DRELEASE_DIR=${SAMPLE_RELEASE_DIR}
+            -DDESCRIPTION_TOOL=$<TARGET_FILE:release_descriptions> -DLUAC=${SAMPLE_LUAC} -DZIP=${SAMPLE_ZIP}
+            -DMAIN_SCRIPT=${main_script} -P ${script}
+        DEPENDS ${outputs} release_descriptions ${script} ${SAMPLE_MEDIA_RULES}
+        COMMENT "Making the release form of the game in ${SAMPLE_RELEASE_DIR}"
+        VERBATIM)
+    add_custom_target(${name} ALL DEPENDS ${marker})
+    add_dependencies(${name} ${staging})
 endfunction()

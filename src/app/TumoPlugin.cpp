@@ -40,6 +40,19 @@ void TumoPlugin::install()
     module = std::make_unique<TumoApplicationModule>(desc);
     Koro::Application::getInstance().addApplicationModule(module.get());
 
+    registerComponentFactories(Koro::ComponentProvider::getInstance());
+}
+
+void TumoPlugin::uninstall()
+{
+    if (!module)
+        return;
+    Koro::Application::getInstance().removeApplicationModule(module->getName());
+    module.reset();
+}
+
+void registerComponentFactories(Koro::ComponentProvider& provider)
+{
     // The provider keeps the factories for good: components and descriptions they made may outlive the plug-in.
     std::unique_ptr<Koro::ComponentFactoryBase> factories[] = {
         std::make_unique<Koro::ComponentFactory<SpriteInteractionComponent>>(),
@@ -49,16 +62,8 @@ void TumoPlugin::install()
     {
         KORO_LOG_INFO("  Registering ComponentFactory for Components of type '" + factory->getTypeName().toString() +
                       "'");
-        Koro::ComponentProvider::getInstance().registerFactory(factory.release());
+        provider.registerFactory(factory.release());
     }
-}
-
-void TumoPlugin::uninstall()
-{
-    if (!module)
-        return;
-    Koro::Application::getInstance().removeApplicationModule(module->getName());
-    module.reset();
 }
 
 } // namespace Tumo

@@ -10,6 +10,11 @@
 #include <memory>
 #include <string>
 
+namespace Koro
+{
+class ComponentProvider;
+}
+
 namespace Tumo
 {
 
@@ -32,6 +37,10 @@ public:
 private:
     std::unique_ptr<TumoApplicationModule> module;
 };
+
+/// Gives the provider the factories of the game's own components, which it then keeps. `install` does this for the
+/// running game; a program that reads or writes the game's levels without running it calls it itself.
+void registerComponentFactories(Koro::ComponentProvider& provider);
 
 } // namespace Tumo
 
