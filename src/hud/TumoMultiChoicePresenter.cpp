@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/GameState.h"
 #include "engine/scene/SceneComponents.h"
 
 #include <iterator>
@@ -25,6 +26,7 @@ namespace
 const Koro::UVector2 BorderPosition({0.0f, 0.0f}, {0.78515625f, 0.0f});
 const Koro::UVector2 BorderSize({1.0f, 0.0f}, {0.21484375f, 0.0f});
 const Koro::ObjectName BorderName("conversation_border");
+const Koro::ObjectName MenuStateName("TumoMenu");
 constexpr int ChoiceLayer = 51;
 
 /// Choice k lies at 0.785 + 0.03 x (k + 1); the base is a little above the border's top.
@@ -291,8 +293,21 @@ void MultiChoicePresenter::act(int action)
         choose(selectedWindow);
 }
 
+namespace
+{
+/// The menu may open over the choices: its keys and buttons are its own then.
+bool menuIsOnTop()
+{
+    const Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr();
+    const Koro::GameState* top = states ? states->getActiveGameState() : nullptr;
+    return top && top->getName() == MenuStateName;
+}
+} // namespace
+
 bool MultiChoicePresenter::onKeyPressed(const Koro::EventArgs& args)
 {
+    if (menuIsOnTop())
+        return false;
     if (const auto* key = dynamic_cast<const Koro::KeyEventArgs*>(&args))
         if (const InputAction* entry = findAction(KeyActions, key->getKey()))
             act(entry->action);
@@ -301,6 +316,8 @@ bool MultiChoicePresenter::onKeyPressed(const Koro::EventArgs& args)
 
 bool MultiChoicePresenter::onX360ControllerButtonPressed(const Koro::EventArgs& args)
 {
+    if (menuIsOnTop())
+        return false;
     if (const auto* pad = dynamic_cast<const Koro::X360ControllerEventArgs*>(&args))
         if (const InputAction* entry = findAction(PadActions, pad->getButton()))
             act(entry->action);

@@ -3,6 +3,7 @@
 #include "MenuTesting.h"
 
 #include "TumoApplicationModule.h"
+#include "hud/TumoMultiChoicePresenter.h"
 
 #include "engine/input/KeyCodes.h"
 #include "engine/runtime/Application.h"
@@ -21,6 +22,7 @@ using MenuTesting::Step;
 using MenuTesting::topState;
 
 constexpr float MenuCooldownSeconds = 2.5f;
+constexpr float ChoicesLimitSeconds = 60.0f;
 
 Tumo::TumoApplicationModule& module()
 {
@@ -131,6 +133,31 @@ TEST_F(MenuRoadsTest, TheMenuOpensAndClosesOverAConversation)
     EXPECT_FALSE(menus().hasCurrentMenu());
     EXPECT_EQ(topState(), "Conversation") << "the conversation goes on where it was";
     EXPECT_TRUE(conversations.isRunning());
+}
+
+TEST_F(MenuRoadsTest, TheMenuOverTheChoicesKeepsItsKeys)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    ASSERT_TRUE(Koro::ConversationManager::getInstance().start(Koro::ObjectName("dock_talk")));
+    const Tumo::MultiChoicePresenter& presenter = Tumo::MultiChoicePresenter::getInstance();
+    // The greeting is read out until the first choices show.
+    for (float waited = 0.0f; presenter.getChoiceWindows().size() == 0 && waited < ChoicesLimitSeconds; waited += Step)
+        game().advance(Step);
+    ASSERT_GT(presenter.getChoiceWindows().size(), 1u);
+    game().pressKey(Koro::KeyCode::Down);
+    const Koro::GUIWindow* selected = presenter.getSelectedWindow();
+    ASSERT_NE(selected, nullptr);
+
+    escape();
+    ASSERT_EQ(topState(), "TumoMenu");
+    for (unsigned int key : {Koro::KeyCode::Down, Koro::KeyCode::Return, Koro::KeyCode::Space})
+        game().pressKey(key);
+    game().advance(MenuCooldownSeconds);
+    escape();
+    ASSERT_EQ(topState(), "Conversation");
+    EXPECT_EQ(presenter.getSelectedWindow(), selected) << "the menu's keys moved the choice under it";
+    EXPECT_GT(presenter.getChoiceWindows().size(), 1u) << "the menu's keys chose a line under it";
 }
 
 TEST_F(MenuRoadsTest, ThePlayerReadsTheCreditsAndComesBack)
