@@ -298,14 +298,14 @@ void GameObject::tearDown()
 
 GameObject::ComponentList::iterator GameObject::findComponent(unsigned int typeID)
 {
-    return std::find_if(m_components.begin(), m_components.end(),
-                        [typeID](const refs::Ptr<Component>& component) { return component->getTypeID() == typeID; });
+    return m_components.begin() +
+           (std::find(m_componentTypes.begin(), m_componentTypes.end(), typeID) - m_componentTypes.begin());
 }
 
 GameObject::ComponentList::const_iterator GameObject::findComponent(unsigned int typeID) const
 {
-    return std::find_if(m_components.begin(), m_components.end(),
-                        [typeID](const refs::Ptr<Component>& component) { return component->getTypeID() == typeID; });
+    return m_components.begin() +
+           (std::find(m_componentTypes.begin(), m_componentTypes.end(), typeID) - m_componentTypes.begin());
 }
 
 void GameObject::addComponent(refs::Ptr<Component> component)
@@ -334,6 +334,7 @@ void GameObject::addComponent(refs::Ptr<Component> component)
     }
     component->_setGameObject(this);
     m_components.push_back(component);
+    m_componentTypes.push_back(typeID);
     component->initialize();
     component->_setInitialized(true);
     // A copy: a component may add or remove others when it hears of this one.
@@ -374,7 +375,10 @@ refs::Ptr<Component> GameObject::takeComponent(ComponentList::iterator it)
     component->_setInitialized(false);
     auto still = std::find(m_components.begin(), m_components.end(), component);
     if (still != m_components.end())
+    {
+        m_componentTypes.erase(m_componentTypes.begin() + (still - m_components.begin()));
         m_components.erase(still);
+    }
     return component;
 }
 
@@ -501,9 +505,21 @@ void GameObject::setActive(bool active)
     fire(active ? EventActivated : EventDeactivated, GameObjectEventArgs(this, this));
 }
 
+std::uint64_t GameObject::s_updateOrderSerial = 0;
+
+void GameObject::setPriority(int priority)
+{
+    if (priority != m_priority)
+        ++s_updateOrderSerial;
+    m_priority = priority;
+}
+
 void GameObject::setClockName(const ObjectName& clock)
 {
-    m_clockName = clock.isValid() ? clock : DefaultClock;
+    const ObjectName& name = clock.isValid() ? clock : DefaultClock;
+    if (name != m_clockName)
+        ++s_updateOrderSerial;
+    m_clockName = name;
 }
 
 void GameObject::update(float seconds)

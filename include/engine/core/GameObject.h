@@ -30,6 +30,7 @@
 #include <OgreVector.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -202,10 +203,12 @@ public:
     void setQueryFlags(unsigned int flags) { m_queryFlags = flags; }
     /// Lower priorities are updated first within a level.
     int getPriority() const { return m_priority; }
-    void setPriority(int priority) { m_priority = priority; }
+    void setPriority(int priority);
     const ObjectName& getClockName() const { return m_clockName; }
     /// The empty name stands for `DefaultClock`.
     void setClockName(const ObjectName& clock);
+    /// Grows whenever any object's priority or clock changes, so that a level knows when to sort its objects again.
+    static std::uint64_t getUpdateOrderSerial() { return s_updateOrderSerial; }
     /// Calls `onUpdate` of every component while the object is active.
     void update(float seconds);
 
@@ -253,6 +256,9 @@ private:
     void tearDown();
 
     ComponentList m_components;
+    /// The type id of each of `m_components`, in the same order: looking a component up then touches no component,
+    /// which matters when every sprite looks one up on every mouse move.
+    std::vector<unsigned int> m_componentTypes;
     /// Components taken down by `tearDown`, kept until the memory goes, since a handler of theirs may be running.
     ComponentList m_retired;
     GameObjectDesc::ComponentDescList m_describedComponents;
@@ -263,6 +269,7 @@ private:
     Rotate m_rotation;
     ObjectName m_clockName;
     int m_priority = 0;
+    static std::uint64_t s_updateOrderSerial;
     unsigned int m_saveGameBehaviour = SaveGameBehaviour::None;
     unsigned int m_queryFlags = ~0u;
     bool m_active = true;
