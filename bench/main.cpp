@@ -441,14 +441,10 @@ int run(int argc, char** argv)
     {
         Game game(scene, here / PluginFileName, user);
         game.frames(SettleFrames);
-        if (options.measures("load"))
-        {
-            measureLoads(game, scene, options.loadRuns, figures);
-            game.changeLevel(CrowdedLevel);
-        }
         if (!options.screenshot.empty())
             saveScreenshot(options.screenshot);
-        // The share of a move needs the frame's time.
+        // The scene as the player first finds it; the loads come after, since their churn scatters the heap and
+        // makes every later mouse move slower, which says more about the benchmark than about play.
         std::optional<double> frameMs;
         if (options.measures("frame") || options.measures("move"))
             frameMs = measureFrames(game, scene, figures);
@@ -456,6 +452,8 @@ int run(int argc, char** argv)
             measureMoves(*frameMs, figures);
         if (options.measures("idle"))
             measureIdle(game, figures);
+        if (options.measures("load"))
+            measureLoads(game, scene, options.loadRuns, figures);
         if (options.measures("memory"))
             measureMemory(game, figures);
     }

@@ -298,14 +298,21 @@ void GameObject::tearDown()
 
 GameObject::ComponentList::iterator GameObject::findComponent(unsigned int typeID)
 {
-    return m_components.begin() +
-           (std::find(m_componentTypes.begin(), m_componentTypes.end(), typeID) - m_componentTypes.begin());
+    const auto found = static_cast<const GameObject*>(this)->findComponent(typeID);
+    return m_components.begin() + (found - m_components.cbegin());
 }
 
 GameObject::ComponentList::const_iterator GameObject::findComponent(unsigned int typeID) const
 {
-    return m_components.begin() +
-           (std::find(m_componentTypes.begin(), m_componentTypes.end(), typeID) - m_componentTypes.begin());
+    const std::size_t count = m_components.size();
+    const std::size_t inlineCount = std::min(count, InlineTypeCount);
+    for (std::size_t i = 0; i < inlineCount; ++i)
+        if (m_componentTypes[i] == typeID)
+            return m_components.begin() + static_cast<std::ptrdiff_t>(i);
+    for (std::size_t i = inlineCount; i < count; ++i)
+        if (m_components[i]->getTypeID() == typeID)
+            return m_components.begin() + static_cast<std::ptrdiff_t>(i);
+    return m_components.end();
 }
 
 void GameObject::addComponent(refs::Ptr<Component> component)
@@ -333,8 +340,11 @@ void GameObject::addComponent(refs::Ptr<Component> component)
         removeComponent(typeID);
     }
     component->_setGameObject(this);
+    if (m_components.size() < InlineTypeCount)
+        m_componentTypes[m_components.size()] = typeID;
     m_components.push_back(component);
-    m_componentTypes.push_back(typeID);
+    if (component->hasUpdates() && m_updatingComponents++ == 0)
+        ++s_updateOrderSerial;
     component->initialize();
     component->_setInitialized(true);
     // A copy: a component may add or remove others when it hears of this one.
@@ -376,8 +386,12 @@ refs::Ptr<Component> GameObject::takeComponent(ComponentList::iterator it)
     auto still = std::find(m_components.begin(), m_components.end(), component);
     if (still != m_components.end())
     {
-        m_componentTypes.erase(m_componentTypes.begin() + (still - m_components.begin()));
+        const auto at = static_cast<std::size_t>(still - m_components.begin());
         m_components.erase(still);
+        for (std::size_t i = at; i < InlineTypeCount && i < m_components.size(); ++i)
+            m_componentTypes[i] = m_components[i]->getTypeID();
+        if (component->hasUpdates() && --m_updatingComponents == 0)
+            ++s_updateOrderSerial;
     }
     return component;
 }
@@ -524,11 +538,13 @@ void GameObject::setClockName(const ObjectName& clock)
 
 void GameObject::update(float seconds)
 {
-    if (!m_active || m_tornDown)
+    if (!m_active || m_tornDown || m_updatingComponents == 0)
         return;
     // By index, holding the current one: a component may remove itself or another while it updates.
     for (std::size_t i = 0; i < m_components.size(); ++i)
     {
+        if (!m_components[i]->hasUpdates())
+            continue;
         const refs::Ptr<Component> component = m_components[i];
         component->onUpdate(seconds);
     }

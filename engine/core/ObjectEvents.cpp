@@ -99,7 +99,7 @@ public:
         }
         refs::Ptr<Connection> connection = makeConnection(this, event, handler, priority, scoped, once, userArgs);
         // A scoped connection is held weakly: its destructor takes it out of the list.
-        Entry entry{connection.get(), scoped ? refs::Ptr<Connection>() : connection, priority};
+        Entry entry{connection.get(), handler.get(), scoped ? refs::Ptr<Connection>() : connection, priority, once};
         EventList& list = m_lists[event.getName()];
         if (list.depth > 0)
             list.pending.push_back(entry);
@@ -174,12 +174,17 @@ public:
         const std::size_t count = list->entries.size();
         for (std::size_t i = 0; i < count; ++i)
         {
-            Connection* connection = list->entries[i].connection;
+            // Each handler lies elsewhere in memory; asking for the next one early hides part of the wait, which
+            // counts when a mouse move reaches a thousand sprites.
+            if (i + 1 < count)
+                __builtin_prefetch(list->entries[i + 1].handler);
+            const Entry& entry = list->entries[i];
+            Connection* connection = entry.connection;
             if (!connection)
                 continue;
             // A handler let go of while it runs is kept until the dispatch ends (`releaseHandler`).
-            EventHandlerBase* handler = connection->m_handler.get();
-            if (connection->m_once)
+            EventHandlerBase* handler = entry.handler;
+            if (entry.once)
                 end(*connection);
             if (handler->call(args))
                 return true;
@@ -220,9 +225,12 @@ private:
     {
         /// Null once the connection has ended.
         Connection* connection;
+        /// The connection's handler and flag, kept here so that a dispatch reads the list alone.
+        EventHandlerBase* handler;
         /// Keeps an unscoped connection alive; null for a scoped one.
         refs::Ptr<Connection> owner;
         unsigned int priority;
+        bool once;
     };
 
     struct EventList

@@ -351,7 +351,7 @@ const Level::UpdateOrder& Level::updateOrderOf(const ObjectName& clock)
         return order;
     order.objects.clear();
     for (const auto& [name, object] : getObjectMap())
-        if (object->getClockName() == clock)
+        if (object->getClockName() == clock && object->hasUpdatingComponents())
             order.objects.push_back(object);
     std::stable_sort(order.objects.begin(), order.objects.end(),
                      [](const GameObject* a, const GameObject* b) { return a->getPriority() < b->getPriority(); });
