@@ -11,6 +11,7 @@
 #include "engine/core/ObjectName.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Koro
 {
@@ -46,9 +47,25 @@ public:
     }
     ~ComponentFactory() override = default;
 
-    refs::Ptr<Component> createComponent(const ComponentDesc& desc) override { return refs::makePtr<T>(desc); }
+    refs::Ptr<Component> createComponent(const ComponentDesc& desc) override
+    {
+        refs::Ptr<T> component = refs::makePtr<T>(desc);
+        component->_setHasUpdates(overridesUpdate());
+        return component;
+    }
     void createDesc(refs::Ptr<ComponentDesc>& desc) override { desc = refs::makePtr<typename T::DescType>(); }
     void createDesc(ComponentDesc*& desc) override { desc = new typename T::DescType; }
+
+private:
+    /// A class that keeps the base's `onUpdate` names the base's member; one whose override cannot be named here
+    /// counts as updating.
+    static constexpr bool overridesUpdate()
+    {
+        if constexpr (requires { &T::onUpdate; })
+            return !std::is_same_v<decltype(&T::onUpdate), void (Component::*)(float)>;
+        else
+            return true;
+    }
 };
 
 } // namespace Koro

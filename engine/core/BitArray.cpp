@@ -26,24 +26,10 @@ void BitArray::clear()
     std::fill(m_words.begin(), m_words.end(), Word{0});
 }
 
-void BitArray::setBit(std::size_t index, bool value)
+void BitArray::reportOutside(std::size_t index) const
 {
-    if (index >= m_bitCount)
-    {
-        KORO_LOG_ERROR("Bit " + std::to_string(index) + " lies outside an array of " + std::to_string(m_bitCount) +
-                       " bits");
-        return;
-    }
-    const Word mask = Word{1} << (index % WordBits);
-    if (value)
-        m_words[index / WordBits] |= mask;
-    else
-        m_words[index / WordBits] &= ~mask;
-}
-
-bool BitArray::isBitset(std::size_t index) const
-{
-    return index < m_bitCount && (m_words[index / WordBits] >> (index % WordBits)) & Word{1};
+    KORO_LOG_ERROR("Bit " + std::to_string(index) + " lies outside an array of " + std::to_string(m_bitCount) +
+                   " bits");
 }
 
 void BitArray::resize(std::size_t bitCount)

@@ -300,14 +300,21 @@ void GameObject::tearDown()
 
 GameObject::ComponentList::iterator GameObject::findComponent(unsigned int typeID)
 {
-    return std::find_if(m_components.begin(), m_components.end(),
-                        [typeID](const refs::Ptr<Component>& component) { return component->getTypeID() == typeID; });
+    const auto found = static_cast<const GameObject*>(this)->findComponent(typeID);
+    return m_components.begin() + (found - m_components.cbegin());
 }
 
 GameObject::ComponentList::const_iterator GameObject::findComponent(unsigned int typeID) const
 {
-    return std::find_if(m_components.begin(), m_components.end(),
-                        [typeID](const refs::Ptr<Component>& component) { return component->getTypeID() == typeID; });
+    const std::size_t count = m_components.size();
+    const std::size_t inlineCount = std::min(count, InlineTypeCount);
+    for (std::size_t i = 0; i < inlineCount; ++i)
+        if (m_componentTypes[i] == typeID)
+            return m_components.begin() + static_cast<std::ptrdiff_t>(i);
+    for (std::size_t i = inlineCount; i < count; ++i)
+        if (m_components[i]->getTypeID() == typeID)
+            return m_components.begin() + static_cast<std::ptrdiff_t>(i);
+    return m_components.end();
 }
 
 void GameObject::addComponent(refs::Ptr<Component> component)
@@ -335,7 +342,11 @@ void GameObject::addComponent(refs::Ptr<Component> component)
         removeComponent(typeID);
     }
     component->_setGameObject(this);
+    if (m_components.size() < InlineTypeCount)
+        m_componentTypes[m_components.size()] = typeID;
     m_components.push_back(component);
+    if (component->hasUpdates() && m_updatingComponents++ == 0)
+        ++s_updateOrderSerial;
     component->initialize();
     component->_setInitialized(true);
     // A copy: a component may add or remove others when it hears of this one.
@@ -376,7 +387,14 @@ refs::Ptr<Component> GameObject::takeComponent(ComponentList::iterator it)
     component->_setInitialized(false);
     auto still = std::find(m_components.begin(), m_components.end(), component);
     if (still != m_components.end())
+    {
+        const auto at = static_cast<std::size_t>(still - m_components.begin());
         m_components.erase(still);
+        for (std::size_t i = at; i < InlineTypeCount && i < m_components.size(); ++i)
+            m_componentTypes[i] = m_components[i]->getTypeID();
+        if (component->hasUpdates() && --m_updatingComponents == 0)
+            ++s_updateOrderSerial;
+    }
     return component;
 }
 
@@ -503,18 +521,32 @@ void GameObject::setActive(bool active)
     fire(active ? EventActivated : EventDeactivated, GameObjectEventArgs(this, this));
 }
 
+std::uint64_t GameObject::s_updateOrderSerial = 0;
+
+void GameObject::setPriority(int priority)
+{
+    if (priority != m_priority)
+        ++s_updateOrderSerial;
+    m_priority = priority;
+}
+
 void GameObject::setClockName(const ObjectName& clock)
 {
-    m_clockName = clock.isValid() ? clock : DefaultClock;
+    const ObjectName& name = clock.isValid() ? clock : DefaultClock;
+    if (name != m_clockName)
+        ++s_updateOrderSerial;
+    m_clockName = name;
 }
 
 void GameObject::update(float seconds)
 {
-    if (!m_active || m_tornDown)
+    if (!m_active || m_tornDown || m_updatingComponents == 0)
         return;
     // By index, holding the current one: a component may remove itself or another while it updates.
     for (std::size_t i = 0; i < m_components.size(); ++i)
     {
+        if (!m_components[i]->hasUpdates())
+            continue;
         const refs::Ptr<Component> component = m_components[i];
         component->onUpdate(seconds);
     }

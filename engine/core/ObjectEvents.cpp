@@ -30,6 +30,39 @@ std::vector<Object*>& pendingDeletes()
     return *g_pendingDeletes;
 }
 
+/// Handlers let go of while a dispatch runs, kept until the outermost dispatch ends: one of them may be running.
+/// Made by the first such release and never freed, like the pending deletes.
+std::vector<refs::Ptr<EventHandlerBase>>* g_retiredHandlers = nullptr;
+
+/// Lets go of the handler, or keeps it until no dispatch runs, so that a dispatch need not hold each handler it
+/// calls: touching every handler's count made a mouse move reach a thousand sprites at half the speed.
+void releaseHandler(refs::Ptr<EventHandlerBase>& handler)
+{
+    if (handler.isNull())
+        return;
+    if (g_dispatchDepth == 0)
+    {
+        handler = refs::null;
+        return;
+    }
+    if (!g_retiredHandlers)
+        g_retiredHandlers = new std::vector<refs::Ptr<EventHandlerBase>>;
+    g_retiredHandlers->push_back(std::move(handler));
+    handler = refs::null;
+}
+
+void releaseRetiredHandlers()
+{
+    if (g_dispatchDepth > 0 || !g_retiredHandlers || g_retiredHandlers->empty())
+        return;
+    // Swapped out first: a handler's end may run a dispatch of its own.
+    std::vector<refs::Ptr<EventHandlerBase>> retired;
+    retired.swap(*g_retiredHandlers);
+    retired.clear();
+    if (g_retiredHandlers->empty())
+        g_retiredHandlers->swap(retired);
+}
+
 const ObjectName& defaultAnimationClock()
 {
     static const ObjectName clock("DefaultGameClock");
@@ -66,7 +99,7 @@ public:
         }
         refs::Ptr<Connection> connection = makeConnection(this, event, handler, priority, scoped, once, userArgs);
         // A scoped connection is held weakly: its destructor takes it out of the list.
-        Entry entry{connection.get(), scoped ? refs::Ptr<Connection>() : connection, priority};
+        Entry entry{connection.get(), handler.get(), scoped ? refs::Ptr<Connection>() : connection, priority, once};
         EventList& list = m_lists[event.getName()];
         if (list.depth > 0)
             list.pending.push_back(entry);
@@ -113,8 +146,10 @@ public:
                     owner = entry.owner;
                     entry.owner = refs::null;
                     entry.connection = nullptr;
-                    list->hasRemoved = true;
-                    settle(*list);
+                    // Compacted once the ended entries are half the list: ending each of a thousand connections
+                    // would otherwise move the rest of the list every time.
+                    if (++list->removed * 2 > list->entries.size() + list->pending.size())
+                        settle(*list);
                     return owner;
                 }
             }
@@ -126,7 +161,7 @@ public:
     void end(Connection& connection)
     {
         refs::Ptr<Connection> owner = detach(connection);
-        connection.m_handler = refs::null;
+        releaseHandler(connection.m_handler);
     }
 
     /// Calls the connected handlers of `event` in order; true when one of them answered true.
@@ -139,12 +174,17 @@ public:
         const std::size_t count = list->entries.size();
         for (std::size_t i = 0; i < count; ++i)
         {
-            Connection* connection = list->entries[i].connection;
+            // Each handler lies elsewhere in memory; asking for the next one early hides part of the wait, which
+            // counts when a mouse move reaches a thousand sprites.
+            if (i + 1 < count)
+                __builtin_prefetch(list->entries[i + 1].handler);
+            const Entry& entry = list->entries[i];
+            Connection* connection = entry.connection;
             if (!connection)
                 continue;
-            // The local copy keeps the handler alive should its connection end while it runs.
-            refs::Ptr<EventHandlerBase> handler = connection->m_handler;
-            if (connection->m_once)
+            // A handler let go of while it runs is kept until the dispatch ends (`releaseHandler`).
+            EventHandlerBase* handler = entry.handler;
+            if (entry.once)
                 end(*connection);
             if (handler->call(args))
                 return true;
@@ -185,9 +225,12 @@ private:
     {
         /// Null once the connection has ended.
         Connection* connection;
+        /// The connection's handler and flag, kept here so that a dispatch reads the list alone.
+        EventHandlerBase* handler;
         /// Keeps an unscoped connection alive; null for a scoped one.
         refs::Ptr<Connection> owner;
         unsigned int priority;
+        bool once;
     };
 
     struct EventList
@@ -195,7 +238,8 @@ private:
         std::vector<Entry> entries;
         std::vector<Entry> pending;
         unsigned int depth = 0;
-        bool hasRemoved = false;
+        /// Entries that ended and are not compacted yet.
+        std::size_t removed = 0;
     };
 
     /// Marks a list as dispatching for its lifetime, also when a handler throws.
@@ -212,6 +256,7 @@ private:
             --g_dispatchDepth;
             --m_list.depth;
             m_table.settle(m_list);
+            releaseRetiredHandlers();
         }
         Dispatch(const Dispatch&) = delete;
         Dispatch& operator=(const Dispatch&) = delete;
@@ -258,12 +303,12 @@ private:
     {
         if (list.depth > 0)
             return;
-        if (list.hasRemoved)
+        if (list.removed > 0)
         {
             auto ended = [](const Entry& entry) { return entry.connection == nullptr; };
             std::erase_if(list.entries, ended);
             std::erase_if(list.pending, ended);
-            list.hasRemoved = false;
+            list.removed = 0;
         }
         for (const Entry& entry : list.pending)
             insertSorted(list.entries, entry);
@@ -279,10 +324,10 @@ private:
                 if (!entry.connection)
                     continue;
                 entry.connection->m_table = nullptr;
-                entry.connection->m_handler = refs::null;
+                releaseHandler(entry.connection->m_handler);
                 entry.connection = nullptr;
                 entry.owner = refs::null;
-                list.hasRemoved = true;
+                ++list.removed;
             }
         }
         settle(list);
@@ -327,6 +372,7 @@ Object::Connection::~Connection()
     // Only a scoped connection can die while connected: the table holds the others.
     if (m_table)
         m_table->detach(*this);
+    releaseHandler(m_handler);
 }
 
 void Object::Connection::disconnect()

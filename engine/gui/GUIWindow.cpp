@@ -119,8 +119,9 @@ void GUIWindow::setVisible(bool visible)
 
 void GUIWindow::setEnabled(bool enabled)
 {
-    if (assign(m_enabled, enabled))
-        changed();
+    // Nothing drawn depends on it: only what takes the mouse.
+    if (assign(m_enabled, enabled) && m_manager)
+        m_manager->_onElementEnabled();
 }
 
 void GUIWindow::setAlwaysOnTop(bool onTop)

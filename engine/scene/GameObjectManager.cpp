@@ -128,16 +128,23 @@ void GameObjectManager::destroyObject(GameObject*& object)
 
 GameObjectManager::ComponentRefs GameObjectManager::getComponents(unsigned int typeID) const
 {
+    ComponentRefs live;
     auto it = m_components.find(typeID);
-    return it == m_components.end() ? ComponentRefs() : it->second;
+    if (it == m_components.end())
+        return live;
+    live.reserve(it->second.components.size() - it->second.holes);
+    for (const refs::WeakPtr<Component>& component : it->second.components)
+        if (component.isValid())
+            live.push_back(component);
+    return live;
 }
 
 std::list<GameObject*> GameObjectManager::getGameObjectsHaving(const ObjectName& componentTypeName) const
 {
     std::list<GameObject*> objects;
-    for (const auto& [typeID, components] : m_components)
+    for (const auto& [typeID, type] : m_components)
     {
-        for (const refs::WeakPtr<Component>& component : components)
+        for (const refs::WeakPtr<Component>& component : type.components)
             if (Component* live = component.get(); live && live->getTypeName() == componentTypeName)
                 objects.push_back(live->getGameObject());
     }
@@ -153,6 +160,12 @@ void GameObjectManager::onCreated(GameObject* object)
 void GameObjectManager::onAdded(GameObject* object)
 {
     enter(*object);
+}
+
+void GameObjectManager::onRemoved(GameObject* object)
+{
+    if (object && object->_getContainer() == this)
+        m_takenOut.push_back(object);
 }
 
 void GameObjectManager::onObjectEntered(GameObject&) {}
@@ -173,6 +186,7 @@ void GameObjectManager::enter(GameObject& object)
 
 void GameObjectManager::leave(GameObject& object)
 {
+    std::erase(m_takenOut, &object);
     if (object._getContainer() != this)
         return;
     onObjectLeaving(object);
@@ -184,11 +198,16 @@ void GameObjectManager::leave(GameObject& object)
 
 void GameObjectManager::index(const refs::Ptr<Component>& component)
 {
-    ComponentRefs& components = m_components[component->getTypeID()];
-    const bool known = std::any_of(components.begin(), components.end(),
-                                   [&](const refs::WeakPtr<Component>& c) { return c.get() == component.get(); });
-    if (!known)
-        components.push_back(refs::WeakPtr<Component>(component));
+    TypeIndex& type = m_components[component->getTypeID()];
+    const auto [known, added] = type.positions.try_emplace(component.get(), type.components.size());
+    if (!added)
+    {
+        // A component that died unannounced may have left its address to this one.
+        if (type.components[known->second].get() == component.get())
+            return;
+        known->second = type.components.size();
+    }
+    type.components.push_back(refs::WeakPtr<Component>(component));
 }
 
 void GameObjectManager::unindex(Component& component)
@@ -196,7 +215,23 @@ void GameObjectManager::unindex(Component& component)
     auto it = m_components.find(component.getTypeID());
     if (it == m_components.end())
         return;
-    std::erase_if(it->second, [&](const refs::WeakPtr<Component>& c) { return c.get() == &component || c.isNull(); });
+    TypeIndex& type = it->second;
+    const auto known = type.positions.find(&component);
+    if (known == type.positions.end())
+        return;
+    type.components[known->second] = refs::WeakPtr<Component>();
+    type.positions.erase(known);
+    if (++type.holes * 2 > type.components.size())
+        closeHoles(type);
+}
+
+void GameObjectManager::closeHoles(TypeIndex& type)
+{
+    std::erase_if(type.components, [](const refs::WeakPtr<Component>& c) { return c.isNull(); });
+    type.positions.clear();
+    for (std::size_t i = 0; i < type.components.size(); ++i)
+        type.positions.emplace(type.components[i].get(), i);
+    type.holes = 0;
 }
 
 void GameObjectManager::_componentAdded(GameObject& object, const refs::Ptr<Component>& component)
@@ -215,7 +250,10 @@ void GameObjectManager::_gameObjectGoing(GameObject& object)
 {
     auto& objects = getObjectMap();
     auto it = objects.find(object.getName());
-    if (it == objects.end() || it->second != &object)
+    if (it != objects.end() && it->second != &object)
+        it = objects.end();
+    // An entry under another name is searched for, unless the destruction has taken the entry out already.
+    if (it == objects.end() && std::find(m_takenOut.begin(), m_takenOut.end(), &object) == m_takenOut.end())
         it = std::find_if(objects.begin(), objects.end(), [&](const auto& entry) { return entry.second == &object; });
     if (it != objects.end())
         objects.erase(it);

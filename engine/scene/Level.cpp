@@ -222,6 +222,7 @@ void Level::applyKeptState(const LevelDesc& state)
 
 void Level::onObjectEntered(GameObject& object)
 {
+    ++m_membershipSerial;
     const GameObject::ComponentList components = object.getComponents();
     for (const refs::Ptr<Component>& component : components)
         component->onOwnerAddedToLevel(this);
@@ -230,6 +231,7 @@ void Level::onObjectEntered(GameObject& object)
 
 void Level::onObjectLeaving(GameObject& object)
 {
+    ++m_membershipSerial;
     dropCamera(object);
     const GameObject::ComponentList components = object.getComponents();
     for (const refs::Ptr<Component>& component : components)
@@ -335,17 +337,37 @@ float Level::getHeightAt(const Ogre::Vector3&) const
 
 // --- Updates --------------------------------------------------------------------------------------------------------
 
+const Level::UpdateOrder& Level::updateOrderOf(const ObjectName& clock)
+{
+    auto it = std::find_if(m_updateOrders.begin(), m_updateOrders.end(),
+                           [&](const UpdateOrder& order) { return order.clock == clock; });
+    if (it == m_updateOrders.end())
+    {
+        m_updateOrders.push_back({clock, {}, 0, 0});
+        it = std::prev(m_updateOrders.end());
+    }
+    UpdateOrder& order = *it;
+    if (order.membershipSerial == m_membershipSerial && order.objectSerial == GameObject::getUpdateOrderSerial())
+        return order;
+    order.objects.clear();
+    for (const auto& [name, object] : getObjectMap())
+        if (object->getClockName() == clock && object->hasUpdatingComponents())
+            order.objects.push_back(object);
+    std::stable_sort(order.objects.begin(), order.objects.end(),
+                     [](const GameObject* a, const GameObject* b) { return a->getPriority() < b->getPriority(); });
+    order.membershipSerial = m_membershipSerial;
+    order.objectSerial = GameObject::getUpdateOrderSerial();
+    return order;
+}
+
 void Level::update(const ObjectName& clock, float seconds)
 {
-    // The order is taken out of the member while it runs, since an update may run a frame of its own.
+    // The order is copied out of the member while it runs, since an update may run a frame of its own and objects
+    // may come and go meanwhile.
     std::vector<GameObject*> order;
     order.swap(m_updateOrder);
-    order.clear();
-    for (const auto& [name, object] : getObjectMap())
-        if (object->getClockName() == clock)
-            order.push_back(object);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const GameObject* a, const GameObject* b) { return a->getPriority() < b->getPriority(); });
+    const std::vector<GameObject*>& sorted = updateOrderOf(clock).objects;
+    order.assign(sorted.begin(), sorted.end());
     // The scope keeps an object destroyed by another's update in memory; a destroyed object no longer updates.
     {
         Object::DestructionScope scope;

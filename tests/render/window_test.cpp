@@ -523,6 +523,67 @@ TEST_F(AtlasTest, ManySmallPicturesStayExactWithoutBleedingInFewCalls)
     EXPECT_EQ(frame.pixel(21, 1), Red);
 }
 
+TEST_F(AtlasTest, BatchedFrameEqualsTheQuadsDrawnOneByOne)
+{
+    // Overlapping pictures of two pages and of their own textures, half transparent, scaled, mirrored and clipped,
+    // with plain quads between them: whatever the batches, the picture and its order must be those of one call per
+    // quad, which a cache that packs nothing gives.
+    struct Shown
+    {
+        unsigned int picture;
+        float x, y, w, h;
+        bool mirrored;
+        float alpha;
+    };
+    constexpr Shown Scene[] = {
+        {0, 0, 0, 320, 240, false, 1.0f}, {1, 10, 10, 18, 18, false, 1.0f},  {2, 20, 14, 36, 27, false, 0.6f},
+        {3, 40, 20, 17, 30, true, 1.0f},  {4, 5, 60, 200, 120, false, 0.5f}, {5, 50, 50, 40, 40, false, 1.0f},
+        {1, 52, 48, 18, 18, true, 0.8f},  {6, 100, 30, 51, 34, false, 1.0f}, {2, 140, 70, 24, 18, false, 1.0f},
+    };
+    const std::vector<std::pair<unsigned int, unsigned int>> sizes = {{320, 240}, {18, 18}, {24, 18}, {17, 30},
+                                                                      {100, 80},  {40, 40}, {17, 17}};
+    std::vector<PixelBuffer> pictures;
+    for (unsigned int i = 0; i < sizes.size(); ++i)
+        pictures.push_back(pattern(sizes[i].first, sizes[i].second, i, i % 2 == 0));
+
+    const auto drawScene = [&](const TextureCache::Settings& settings, unsigned int& batches)
+    {
+        m_renderer.reset();
+        m_textures = std::make_unique<TextureCache>(settings);
+        m_renderer = std::make_unique<QuadRenderer>(*m_window, *m_textures);
+        std::vector<TextureRef> refs;
+        for (const PixelBuffer& picture : pictures)
+            refs.emplace_back(*m_textures, m_textures->create(picture));
+        std::vector<Quad> quads;
+        for (const Shown& shown : Scene)
+        {
+            Quad q = quad(shown.x, shown.y, shown.w, shown.h, refs[shown.picture].get(),
+                          Ogre::ColourValue(1.0f, 1.0f, 1.0f, shown.alpha));
+            if (shown.mirrored)
+                std::swap(q.u0, q.u1);
+            quads.push_back(q);
+            quads.push_back(quad(shown.x + 3, shown.y + 3, 4, 4, NoTexture, Ogre::ColourValue(0.2f, 0.9f, 0.4f, 0.7f)));
+        }
+        quads[4].clip = PixelRect(30, 20, 50, 35);
+        const PixelBuffer frame = draw(quads);
+        batches = m_renderer->getLastStatistics().batches;
+        return frame;
+    };
+
+    unsigned int batched = 0;
+    unsigned int oneByOne = 0;
+    const PixelBuffer packed = drawScene(cacheSettings(), batched);
+    const PixelBuffer reference = drawScene({128, 0}, oneByOne);
+    EXPECT_LT(batched, oneByOne);
+    unsigned int wrong = 0;
+    for (unsigned int y = 0; y < Height; ++y)
+        for (unsigned int x = 0; x < Width; ++x)
+            if (packed.pixel(x, y) != reference.pixel(x, y) && wrong++ < 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << packed.pixel(x, y) << " batched, "
+                              << reference.pixel(x, y) << " one by one";
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(RenderTest, TextLandsWhereMeasuredForEachAlignment)
 {
     FontCache& text = fonts();

@@ -130,6 +130,17 @@ private:
     }
 };
 
+/// Notes its owner's name in the journal at every update.
+class Ticker : public Koro::Component
+{
+public:
+    static ObjectName getComponentTypeName() { return "Ticker"; }
+    static unsigned int getComponentTypeID() { return 201; }
+
+    explicit Ticker(const Koro::ComponentDesc& desc) : Component(desc) {}
+    void onUpdate(float) override { g_journal.push_back(getGameObject()->getNameAsString()); }
+};
+
 std::string objectXml(const std::string& name, const std::string& inside = "", const std::string& attributes = "")
 {
     return "<GameObject name=\"" + name + "\"" + attributes + ">" + inside + "</GameObject>";
@@ -153,6 +164,7 @@ protected:
         g_journal.clear();
         Koro::registerSceneComponents(provider);
         provider.registerFactory(new Koro::ComponentFactory<Probe>);
+        provider.registerFactory(new Koro::ComponentFactory<Ticker>);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() / ("scene_" + std::to_string(getpid()) + "_" + test->name());
         std::filesystem::create_directories(folder);
@@ -559,6 +571,38 @@ TEST_F(SceneTest, TheComponentsOfALevelStayRightAsObjectsAndComponentsComeAndGo)
     b->destroyObject(plain);
     EXPECT_EQ(plain, nullptr);
     EXPECT_TRUE(owners(b).empty());
+}
+
+TEST_F(SceneTest, ObjectsUpdateByPriorityAsTheyComeGoAndChange)
+{
+    const std::string ticker = componentXml("Ticker");
+    Level* level = makeLevel("a", objectXml("one", ticker) + objectXml("two", ticker) + objectXml("three", ticker));
+    ASSERT_TRUE(levels.setMainLevel(level));
+    const ObjectName clock = level->getByName("one", true)->getClockName();
+    const auto frame = [&]
+    {
+        g_journal.clear();
+        levels.update(clock, 0.1f);
+        return g_journal;
+    };
+    level->getByName("one", true)->setPriority(3);
+    level->getByName("two", true)->setPriority(1);
+    level->getByName("three", true)->setPriority(2);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"two", "three", "one"}));
+    EXPECT_EQ(frame(), (std::vector<std::string>{"two", "three", "one"}));
+
+    // Each change between frames shows in the next one.
+    level->getByName("one", true)->setPriority(0);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"one", "two", "three"}));
+    level->getByName("two", true)->setClockName("ElsewhereClock");
+    EXPECT_EQ(frame(), (std::vector<std::string>{"one", "three"}));
+    GameObject* four = levels.getMainLevel()->createObject("four", Koro::GameObjectManager::GameObjectTypeName);
+    level->add("four", four);
+    four->addComponent(Ticker::getComponentTypeID());
+    four->setPriority(1);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"one", "four", "three"}));
+    Koro::Object::destroy(level->getByName("one", true));
+    EXPECT_EQ(frame(), (std::vector<std::string>{"four", "three"}));
 }
 
 } // namespace

@@ -18,8 +18,24 @@ public:
 
     /// Clears every bit; the count stays.
     void clear();
-    void setBit(std::size_t index, bool value = true);
-    bool isBitset(std::size_t index) const;
+    // Inline: a picture's mask sets a bit per texel, and every mouse move reads one per sprite.
+    void setBit(std::size_t index, bool value = true)
+    {
+        if (index >= m_bitCount)
+        {
+            reportOutside(index);
+            return;
+        }
+        const Word mask = Word{1} << (index % WordBits);
+        if (value)
+            m_words[index / WordBits] |= mask;
+        else
+            m_words[index / WordBits] &= ~mask;
+    }
+    bool isBitset(std::size_t index) const
+    {
+        return index < m_bitCount && (m_words[index / WordBits] >> (index % WordBits)) & Word{1};
+    }
     std::size_t getBitCount() const { return m_bitCount; }
     /// Keeps the bits below the new count; bits added are clear.
     void resize(std::size_t bitCount);
@@ -29,6 +45,8 @@ public:
 private:
     using Word = std::uint64_t;
     static constexpr std::size_t WordBits = 64;
+
+    void reportOutside(std::size_t index) const;
 
     std::vector<Word> m_words;
     std::size_t m_bitCount = 0;

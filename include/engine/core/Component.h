@@ -88,11 +88,17 @@ public:
     void _setGameObject(GameObject* owner) { m_gameObject = owner; }
     void _setInitialized(bool initialized) { m_initialized = initialized; }
 
+    /// Whether `onUpdate` may do anything. A factory knows when the class keeps the empty one of this class and says
+    /// so before the component reaches an owner, whose updates then pass it by; made otherwise, it is updated.
+    bool hasUpdates() const { return m_hasUpdates; }
+    void _setHasUpdates(bool updates) { m_hasUpdates = updates; }
+
 private:
     GameObject* m_gameObject;
     unsigned int m_typeID;
     ObjectName m_typeName;
     bool m_initialized = false;
+    bool m_hasUpdates = true;
 };
 
 /// Makes components and their descriptions by type name or id, through the factories registered with it. It owns

@@ -29,7 +29,9 @@
 
 #include <OgreVector.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -202,12 +204,17 @@ public:
     void setQueryFlags(unsigned int flags) { m_queryFlags = flags; }
     /// Lower priorities are updated first within a level.
     int getPriority() const { return m_priority; }
-    void setPriority(int priority) { m_priority = priority; }
+    void setPriority(int priority);
     const ObjectName& getClockName() const { return m_clockName; }
     /// The empty name stands for `DefaultClock`.
     void setClockName(const ObjectName& clock);
-    /// Calls `onUpdate` of every component while the object is active.
+    /// Grows whenever any object's priority or clock changes, or it gains its first component with updates or loses
+    /// its last, so that a level knows when to sort its objects again.
+    static std::uint64_t getUpdateOrderSerial() { return s_updateOrderSerial; }
+    /// Calls `onUpdate` of every component that has updates while the object is active.
     void update(float seconds);
+    /// Whether a component of the object has updates (`Component::hasUpdates`); a level passes the others by.
+    bool hasUpdatingComponents() const { return m_updatingComponents > 0; }
 
     // Properties: the object's own first, then those of its components.
     std::list<Property*> getPropertyList() const override;
@@ -255,6 +262,11 @@ private:
     void tearDown();
 
     ComponentList m_components;
+    /// The type ids of the first of `m_components`, in the same order and inside the object: looking a component
+    /// up then touches nothing else, which matters when every sprite looks one up on every mouse move.
+    static constexpr std::size_t InlineTypeCount = 6;
+    std::array<unsigned int, InlineTypeCount> m_componentTypes{};
+    unsigned int m_updatingComponents = 0;
     /// Components taken down by `tearDown`, kept until the memory goes, since a handler of theirs may be running.
     ComponentList m_retired;
     GameObjectDesc::ComponentDescList m_describedComponents;
@@ -265,6 +277,7 @@ private:
     Rotate m_rotation;
     ObjectName m_clockName;
     int m_priority = 0;
+    static std::uint64_t s_updateOrderSerial;
     unsigned int m_saveGameBehaviour = SaveGameBehaviour::None;
     unsigned int m_queryFlags = ~0u;
     bool m_active = true;

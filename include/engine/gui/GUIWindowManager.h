@@ -126,6 +126,8 @@ public:
 
     // For GUIWindow.
     void _onElementChanged(bool order);
+    /// An element was enabled or disabled: the pick is renewed, the layout and the drawing stay.
+    void _onElementEnabled() { m_pickStale = true; }
     void _onElementDestroyed(GUIWindow* window);
     std::uint64_t _nextSerial() { return ++m_serial; }
 

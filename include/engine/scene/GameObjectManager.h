@@ -16,6 +16,7 @@
 
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Koro
@@ -68,6 +69,7 @@ protected:
 
     void onCreated(GameObject* object) override;
     void onAdded(GameObject* object) override;
+    void onRemoved(GameObject* object) override;
     void onDestroy() override;
     /// Destroys the owned objects and lets go of the others; the registry is empty afterwards.
     void clearObjects();
@@ -79,7 +81,20 @@ private:
     void index(const refs::Ptr<Component>& component);
     void unindex(Component& component);
 
-    std::map<unsigned int, ComponentRefs> m_components;
+    /// The components of one type id in the order they came, with a hole where one has left; the holes are
+    /// closed once they are half the list, so that neither coming nor going walks the list.
+    struct TypeIndex
+    {
+        ComponentRefs components;
+        std::unordered_map<const Component*, std::size_t> positions;
+        std::size_t holes = 0;
+    };
+    static void closeHoles(TypeIndex& type);
+
+    std::map<unsigned int, TypeIndex> m_components;
+    /// Objects whose entry the destruction has taken out of the map already, until they leave: their leaving
+    /// need not search the map for an entry under another name.
+    std::vector<const GameObject*> m_takenOut;
 };
 
 } // namespace Koro

@@ -156,6 +156,20 @@ private:
     Ogre::Vector3 m_spawnPosition = Ogre::Vector3::ZERO;
     Rotate m_spawnRotation;
     unsigned int m_worldGeometryVisibilityFlags = 0;
+    /// The objects of one clock in update order, kept while no object comes or goes and none changes its clock
+    /// or priority: sorting them anew in every frame would cost more than the updates.
+    struct UpdateOrder
+    {
+        ObjectName clock;
+        std::vector<GameObject*> objects;
+        std::uint64_t membershipSerial = 0;
+        std::uint64_t objectSerial = 0;
+    };
+    const UpdateOrder& updateOrderOf(const ObjectName& clock);
+
+    std::vector<UpdateOrder> m_updateOrders;
+    /// Grows with every object that enters or leaves.
+    std::uint64_t m_membershipSerial = 1;
     std::vector<GameObject*> m_updateOrder;
 };
 
