@@ -172,6 +172,9 @@ std::string MenuSlotListLayout::playTimeText(std::uint32_t playTime)
 std::string MenuSlotListLayout::dateText(const SaveGameInfo& info)
 {
     const Koro::CalendarTime time{info.year, info.month, info.day, info.hour, info.minutes, info.seconds};
+    // A record without a real moment shows no date at all rather than a lone separator.
+    if (!Koro::isValidCalendarTime(time))
+        return {};
     std::string text = Koro::formatShortDate(time);
     text.append(" - ").append(Koro::formatTimeOfDay(time));
     return text;

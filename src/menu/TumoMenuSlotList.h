@@ -64,7 +64,8 @@ public:
     static std::string getThumbnail(const SaveGameInfo& info);
     /// "hh:mm:ss", the hours with as many digits as they need.
     static std::string playTimeText(std::uint32_t seconds);
-    /// The save's date and time in the user's forms, joined by " - "; a part that cannot be written is empty.
+    /// The save's date and time in the user's forms, joined by " - "; empty for a record whose
+    /// date or time is not a real moment.
     static std::string dateText(const SaveGameInfo& info);
 
     const std::vector<SaveGameInfo>& getSaveGameList() const { return saveGameList; }

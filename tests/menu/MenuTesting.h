@@ -51,17 +51,40 @@ inline Koro::Testing::GameOptions playOptions()
     return options;
 }
 
-/// Clicks the centre of an element, placed in the window as its parent, the whole window, places it.
-inline void clickElement(Koro::Testing::GameSession& game, const std::string& name,
-                         unsigned int button = Koro::MouseEventArgs::Left)
+struct Point
+{
+    int x;
+    int y;
+};
+
+/// The centre of an element in window pixels, placed in the window as its parent, the whole window, places it.
+inline Point centreOf(Koro::Testing::GameSession& game, const std::string& name)
 {
     Koro::GUIWindow* window = game.element(name);
-    ASSERT_NE(window, nullptr) << name;
+    EXPECT_NE(window, nullptr) << name;
+    if (!window)
+        return {0, 0};
     const auto width = static_cast<float>(WindowSize.width);
     const auto height = static_cast<float>(WindowSize.height);
     const float x = window->getPosition().x.asAbsolute(width) + 0.5f * window->getSize().x.asAbsolute(width);
     const float y = window->getPosition().y.asAbsolute(height) + 0.5f * window->getSize().y.asAbsolute(height);
-    game.click(static_cast<int>(x), static_cast<int>(y), button);
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+/// Clicks the centre of an element.
+inline void clickElement(Koro::Testing::GameSession& game, const std::string& name,
+                         unsigned int button = Koro::MouseEventArgs::Left)
+{
+    ASSERT_NE(game.element(name), nullptr) << name;
+    const Point centre = centreOf(game, name);
+    game.click(centre.x, centre.y, button);
+}
+
+/// Moves the mouse onto the centre of an element.
+inline void hoverElement(Koro::Testing::GameSession& game, const std::string& name)
+{
+    const Point centre = centreOf(game, name);
+    game.move(centre.x, centre.y);
 }
 
 /// Clicks an element and waits for the fades it starts.

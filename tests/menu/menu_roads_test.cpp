@@ -207,6 +207,87 @@ TEST_F(MenuRoadsTest, TheTitleMenuPlacesItsButtonsInTheReferenceArea)
     }
 }
 
+TEST_F(MenuRoadsTest, TheHighlightFollowsTheMouseAndKeepsItsSize)
+{
+    struct Case
+    {
+        const char* button;
+        const char* menu;
+        const char* highlight;
+        float width;
+    };
+    const Case cases[] = {
+        {"iNewGame", "MenuStart", "Tumo/Menu/Highlight", 324.0f},
+        {"iOptions", "MenuStart", "Tumo/Menu/Highlight", 324.0f},
+        {"iBack", "MenuCredits", "Tumo/Menu/Credits/Highlight", 185.0f},
+    };
+    bootTitle();
+    for (const Case& c : cases)
+    {
+        if (menus().getCurrentMenuName() != c.menu)
+            choose(game(), "iTeam");
+        ASSERT_EQ(menus().getCurrentMenuName(), c.menu);
+        MenuTesting::hoverElement(game(), c.button);
+        game().advance(Step);
+        Koro::GUIWindow* highlight = game().element(c.highlight);
+        ASSERT_NE(highlight, nullptr) << c.highlight;
+        EXPECT_TRUE(highlight->isVisible()) << c.button;
+        EXPECT_TRUE(highlight->isAlwaysOnTop()) << c.button;
+        EXPECT_FLOAT_EQ(highlight->getPosition().x.pixels, game().element(c.button)->getPosition().x.pixels)
+            << c.button;
+        EXPECT_FLOAT_EQ(highlight->getPosition().y.pixels, game().element(c.button)->getPosition().y.pixels)
+            << c.button;
+        // Leaving for an empty spot hides it again.
+        game().move(10, 10);
+        game().advance(Step);
+        EXPECT_FALSE(highlight->isVisible()) << c.button;
+        // The buttons follow a change of window size; the highlight keeps the size it was made with.
+        game().application().setWindowSize(Koro::Rect2D{1920, 1080});
+        game().advance(SettleSeconds);
+        EXPECT_FLOAT_EQ(highlight->getSize().x.pixels, c.width) << c.button;
+        EXPECT_GT(game().element(c.button)->getSize().x.pixels, c.width) << c.button;
+        game().application().setWindowSize(MenuTesting::WindowSize);
+        game().advance(SettleSeconds);
+    }
+}
+
+TEST_F(MenuRoadsTest, TheInGameMenuDimsLoadingWithoutSavesYetShowsIt)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    escape();
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    Koro::GUIWindow* load = game().element("iLoad");
+    Koro::GUIWindow* save = game().element("isSave");
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_TRUE(load->isVisible());
+    EXPECT_FLOAT_EQ(load->getAlpha(), 0.3f);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FLOAT_EQ(save->getAlpha(), 1.0f);
+}
+
+TEST_F(MenuRoadsTest, TheDifficultyDescriptionShowsWhileTheMouseIsOnAChoice)
+{
+    bootTitle();
+    choose(game(), "iNewGame");
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuDifficulty");
+    Koro::GUIWindow* description = game().element("iDifficultyDescription");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->getText(), "");
+    MenuTesting::hoverElement(game(), "iDifficultyEasy");
+    game().advance(Step);
+    EXPECT_EQ(description->getText(), menus().getText("ID_MENU_DIFFICULTY_DESC_EASY"));
+    EXPECT_FALSE(description->getText().empty());
+    MenuTesting::hoverElement(game(), "iDifficultyHard");
+    game().advance(Step);
+    EXPECT_EQ(description->getText(), menus().getText("ID_MENU_DIFFICULTY_DESC_HARD"));
+    game().move(10, 10);
+    game().advance(Step);
+    EXPECT_EQ(description->getText(), "");
+}
+
 TEST_F(MenuRoadsTest, AChangeOfWindowSizeMovesTheMenuAndItsPicture)
 {
     bootTitle();

@@ -63,7 +63,7 @@ TEST(SlotTexts, ADateThatCannotBeWrittenIsEmpty)
     info.minutes = 5;
     info.seconds = 9;
     EXPECT_EQ(MenuSlotListLayout::dateText(info), "12/29/26 - 17:05:09");
-    EXPECT_EQ(MenuSlotListLayout::dateText(SaveGameInfo()), " - ");
+    EXPECT_EQ(MenuSlotListLayout::dateText(SaveGameInfo()), "");
 }
 
 /// The load screen over a list that the test gives, shown as the menus show it.
