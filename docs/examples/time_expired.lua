@@ -1,4 +1,4 @@
 App:getPlayer():connect("EventTimeExpired", function(args)
-    Interface:setTimerValue(300)
+    Interface:setTimerValue(120)
     return true
 end)
