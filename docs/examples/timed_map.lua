@@ -1,0 +1,3 @@
+Koro.TimedEventManager:getInstancePtr():create(2, function()
+    Interface:setMapEnabled(true)
+end)
