@@ -19,13 +19,10 @@ Dock = {
     hintCooldownSeconds = 20,
     wrongClickPenaltySeconds = 10,
     messageSeconds = 4,
-    nextLevel = "map",
     -- Abel at the shed window talks with the lamplighter; their pictures slide in from the sides meanwhile.
     talk = "dock_talk",
     talkerPictures = { left = "speaker_lamplighter.png", right = "speaker_dockhand.png" },
     talkerSlideSeconds = 0.5,
-    -- The display keeps each level's list and bar: a return to the dock goes on where the player left it.
-    started = false,
 }
 
 -- The display takes names as name values.
@@ -49,11 +46,92 @@ local function setShown(name, shown)
     end
 end
 
-function Dock.start()
-    if Dock.started then
-        return
+local function isShown(name)
+    local object = dockObject(name)
+    return object ~= nil and object:isActive()
+end
+
+-- Lists the sought objects still in the scene when the list holds none of them. The objects keep whether they were
+-- found, and the display keeps each level's list: a return, or a loaded game, goes on where the player left off.
+-- Objects of one kind share a line, so a line is not looked up per object.
+local function listUnfound(names)
+    for _, name in ipairs(names) do
+        if Interface:hasTextIconEntry(N(name)) then
+            return
+        end
     end
-    Dock.started = true
+    for _, name in ipairs(names) do
+        if isShown(name) then
+            Interface:addTextIconEntry(N(name))
+        end
+    end
+end
+
+-- Takes every line of these objects off the list, however many of a kind it still counts.
+local function unlist(names)
+    for _, name in ipairs(names) do
+        for _ = 1, #names do
+            if not Interface:hasTextIconEntry(N(name)) then
+                break
+            end
+            Interface:removeTextIconEntry(N(name))
+        end
+    end
+end
+
+local function showAll(names)
+    for _, name in ipairs(names) do
+        setShown(name, true)
+    end
+end
+
+-- The road through the harbour ------------------------------------------------------------------------------------
+
+-- Which levels are done is kept in the quest "Harbour", which a save keeps; the ending comes once every place of
+-- the map is done.
+Story = {
+    quest = "Harbour",
+    map = "map",
+    places = { "shipwreck", "chart_puzzle" },
+    ending = "ending",
+    timeUpSeconds = 5,
+}
+
+local function storyQuest()
+    return Koro.QuestManager:getInstancePtr():getByName(Story.quest)
+end
+
+function Story.isDone(level)
+    local quest = storyQuest()
+    return quest ~= nil and quest:isDone(level)
+end
+
+-- Marks the level done, says so, and goes on to the map, or to the ending after the last place.
+function Story.finish(level, textId, seconds)
+    local quest = storyQuest()
+    if quest then
+        quest:setDone(level, true)
+    end
+    Interface:setTimerTicking(false)
+    App:showText(text(textId), seconds)
+    local nextLevel = Story.ending
+    for _, place in ipairs(Story.places) do
+        if not Story.isDone(place) then
+            nextLevel = Story.map
+        end
+    end
+    Koro.LevelManager:getInstancePtr():setMainLevelName(nextLevel)
+end
+
+-- The player's countdown event is connected once; the timed level in play decides what running out means.
+function Story.watchTime()
+    local player = App:getPlayer()
+    if player and not Story.timeConnection then
+        Story.timeConnection = player:connect("EventTimeExpired", Story.onTimeExpired)
+    end
+end
+
+function Dock.start()
     Interface:setVisible(true)
     Interface:setTimerValue(Dock.countdownSeconds)
     Interface:setTimerVisible(true)
@@ -61,18 +139,25 @@ function Dock.start()
     Interface:setHintsEnabled(true)
     Interface:setHintCount(Dock.hints)
     Interface:setHintCooldown(Dock.hintCooldownSeconds)
-    Interface:setMapEnabled(false)
-    Interface:clearInventory()
-    for _, name in ipairs(Dock.sought) do
-        Interface:addTextIconEntry(N(name))
+    listUnfound(Dock.sought)
+    -- The lantern hangs in the shed: shown once the door is open, until it is found.
+    local doorOpen = not isShown(Dock.shedDoor)
+    setShown(Dock.lastObject, doorOpen and Interface:hasTextIconEntry(N(Dock.lastObject)))
+    Interface:setMapEnabled(doorOpen)
+    Story.watchTime()
+end
+
+-- Everything back as it was when the player first came: every object in its place, the key on the deck, the door
+-- shut, the list full again.
+function Dock.restart()
+    unlist(Dock.sought)
+    unlist({ Dock.lastObject })
+    if Interface:hasInventoryItem(N(Dock.key)) then
+        Interface:removeInventoryItem(N(Dock.key))
     end
-    -- The lantern hangs in the shed: hidden while the door is shut, shown in a game loaded after it was opened.
-    local door = dockObject(Dock.shedDoor)
-    setShown(Dock.lastObject, not (door and door:isActive()))
-    local player = App:getPlayer()
-    if player then
-        Dock.timeExpiredConnection = player:connect("EventTimeExpired", Dock.onTimeExpired)
-    end
+    showAll(Dock.sought)
+    showAll({ Dock.key, Dock.shedDoor })
+    setShown(Dock.lastObject, false)
 end
 
 -- Every sought object, once found, leaves the scene and its line of the list.
@@ -141,12 +226,6 @@ function Dock.onWrongClick(args)
     return true
 end
 
-function Dock.onTimeExpired(args)
-    -- Running out of time starts the countdown afresh: the search goes on.
-    Interface:setTimerValue(Dock.countdownSeconds)
-    return true
-end
-
 -- The level ends when the list is empty and the shed has been opened, which enables the map.
 function Dock.checkDone()
     for _, name in ipairs(Dock.sought) do
@@ -157,9 +236,7 @@ function Dock.checkDone()
     if not Interface:getMapEnabled() or Interface:hasTextIconEntry(N(Dock.lastObject)) then
         return
     end
-    Interface:setTimerTicking(false)
-    App:showText(text("ID_DOCK_DONE"), Dock.messageSeconds)
-    Koro.LevelManager:getInstancePtr():setMainLevelName(Dock.nextLevel)
+    Story.finish("dock", "ID_DOCK_DONE", Dock.messageSeconds)
 end
 
 -- The shipwreck ---------------------------------------------------------------------------------------------------
@@ -169,7 +246,6 @@ Shipwreck = {
     sought = { "doubloon", "hourglass", "sextant", "skull", "teapot", "candle", "boot", "starfish" },
     countdownSeconds = 600,
     messageSeconds = 4,
-    listed = false,
 }
 
 function Shipwreck.start()
@@ -180,13 +256,13 @@ function Shipwreck.start()
     Interface:setTimerValue(Shipwreck.countdownSeconds)
     Interface:setTimerTicking(true)
     Interface:setMapEnabled(true)
-    -- The list is made once: what was found stays found when the player comes back.
-    if not Shipwreck.listed then
-        Shipwreck.listed = true
-        for _, name in ipairs(Shipwreck.sought) do
-            Interface:addTextIconEntry(N(name))
-        end
-    end
+    listUnfound(Shipwreck.sought)
+    Story.watchTime()
+end
+
+function Shipwreck.restart()
+    unlist(Shipwreck.sought)
+    showAll(Shipwreck.sought)
 end
 
 function Shipwreck.onObjectClicked(args)
@@ -207,7 +283,7 @@ function Shipwreck.onObjectClicked(args)
             return true
         end
     end
-    App:showText(text("ID_WRECK_DONE"), Shipwreck.messageSeconds)
+    Story.finish("shipwreck", "ID_WRECK_DONE", Shipwreck.messageSeconds)
     return true
 end
 
@@ -219,7 +295,8 @@ Chart = {
     quarters = { "nw", "ne", "sw", "se" },
     countdownSeconds = 600,
     messageSeconds = 4,
-    placed = {},
+    -- A place shows this picture until its quarter lies on it; the places keep their pictures in a save.
+    emptyPlace = "chart_slot.png",
 }
 
 local function quarterOf(name)
@@ -235,12 +312,41 @@ local function isTurned(picture)
     return string.find(picture, "_%d+%.") ~= nil
 end
 
+local function placeOf(quarter)
+    return "jigsaw_slot_chart_" .. quarter
+end
+
+local function pieceOf(quarter)
+    return "item_jigsaw_chart_" .. quarter
+end
+
+local function isPlaced(quarter)
+    local place = spriteOf(placeOf(quarter))
+    return place ~= nil and place:get("SpriteImageFile") ~= Chart.emptyPlace
+end
+
 function Chart.start()
     Interface:setVisible(true)
     Interface:setTimerValue(Chart.countdownSeconds)
     Interface:setTimerTicking(true)
     Interface:setHintsEnabled(false)
     Interface:setMapEnabled(true)
+    Story.watchTime()
+end
+
+-- Every quarter back on the table and every place empty.
+function Chart.restart()
+    for _, quarter in ipairs(Chart.quarters) do
+        local piece = pieceOf(quarter)
+        if Interface:hasInventoryItem(N(piece)) then
+            Interface:removeInventoryItem(N(piece))
+        end
+        setShown(piece, true)
+        local place = spriteOf(placeOf(quarter))
+        if place then
+            place:set("SpriteImageFile", Chart.emptyPlace)
+        end
+    end
 end
 
 -- A left click on a piece takes it off the table into the bar; from there it is taken into the hand, where the
@@ -267,7 +373,7 @@ function Chart.onPlaceClicked(args)
     end
     local placeName = place:getName():toString()
     local quarter = quarterOf(placeName)
-    if Chart.placed[quarter] then
+    if isPlaced(quarter) then
         return true
     end
     local picture = heldSprite:get("SpriteImageFile")
@@ -283,27 +389,90 @@ function Chart.onPlaceClicked(args)
     spriteOf(placeName):set("SpriteImageFile", picture)
     Interface:removeInventoryItem(N(held))
     Koro.SoundManagerOAL:getInstancePtr():play("item_found")
-    Chart.placed[quarter] = true
     for _, other in ipairs(Chart.quarters) do
-        if not Chart.placed[other] then
+        if not isPlaced(other) then
             return true
         end
     end
-    App:showText(text("ID_CHART_COMPLETE"), Chart.messageSeconds)
+    Story.finish("chart_puzzle", "ID_CHART_COMPLETE", Chart.messageSeconds)
+    return true
+end
+
+-- The map of the bay -----------------------------------------------------------------------------------------------
+
+-- Each place leads to its level and bears a seal once that level is done.
+Map = {
+    places = { map_wreck = "shipwreck", map_chart = "chart_puzzle" },
+    sealSuffix = "_done",
+}
+
+function Map.start()
+    TumoApp:setSearchMaskEnabled(false)
+    for place, level in pairs(Map.places) do
+        setShown(place .. Map.sealSuffix, Story.isDone(level))
+    end
+end
+
+function Map.onPlaceClicked(args)
+    local place = args:getSecondObject()
+    local level = place and Map.places[place:getName():toString()]
+    if not level or Story.isDone(level) then
+        return true
+    end
+    Koro.LevelManager:getInstancePtr():setMainLevelName(level)
+    return true
+end
+
+-- The ending ------------------------------------------------------------------------------------------------------
+
+Ending = {
+    textSeconds = 30,
+}
+
+function Ending.start()
+    TumoApp:setSearchMaskEnabled(false)
+    Interface:setVisible(false)
+    App:showText(text("ID_ENDING_TEXT"), Ending.textSeconds)
+end
+
+function Ending.onSignClicked(args)
+    TumoApp:quitToMainMenu()
     return true
 end
 
 -- Levels -----------------------------------------------------------------------------------------------------------
 
-local levelStarts = { dock = Dock.start, shipwreck = Shipwreck.start, chart_puzzle = Chart.start }
+-- The levels the script takes part in; a timed one also knows how to start afresh when the time runs out.
+local levelParts = {
+    dock = Dock,
+    shipwreck = Shipwreck,
+    chart_puzzle = Chart,
+    map = Map,
+    ending = Ending,
+}
+
+local function mainLevelName()
+    return Koro.LevelManager:getInstancePtr():getMainLevelName():toString()
+end
 
 function onMainLevelChanged(args)
-    local level = Koro.LevelManager:getInstancePtr():getMainLevelName():toString()
-    local start = levelStarts[level]
-    if start then
-        start()
+    local part = levelParts[mainLevelName()]
+    if part then
+        part.start()
     end
     return false
+end
+
+-- Running out of time on a timed level says so and starts the level afresh, with a new countdown.
+function Story.onTimeExpired(args)
+    local part = levelParts[mainLevelName()]
+    if not (part and part.restart) then
+        return false
+    end
+    App:showText(text("ID_TIME_UP"), Story.timeUpSeconds)
+    part.restart()
+    part.start()
+    return true
 end
 
 -- A click on a sprite that is not sought costs time on a timed level.

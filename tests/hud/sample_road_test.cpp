@@ -1,0 +1,200 @@
+// Plays the sample from the dock to the ending and back to the title with the mouse, as a player would, and runs
+// out of time on the timed levels.
+
+#include "hud/TumoInterface.h"
+#include "sprites/TumoSpriteInteractionComponent.h"
+#include "support/GameFixture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/scene/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Koro::ObjectName;
+using Tumo::Interface;
+
+constexpr Koro::Rect2D WindowSize{1280, 960};
+constexpr float Step = 0.05f;
+constexpr float SettleSeconds = 0.5f;
+/// Long enough for the message of a level done, shown over the next one, to go.
+constexpr float LevelChangeSeconds = 5.0f;
+constexpr int QuarterTurns = 4;
+/// The bar's first inventory slot; at 1280 x 960 window pixels are the bar's reference pixels.
+constexpr int FirstSlotX = 840;
+constexpr int SlotY = 882;
+
+const char* const DockObjects[] = {"anchor",      "bottle", "map_tube",  "ships_bell", "crate",   "crate_small",
+                                   "fish_basket", "oar",    "rope_coil", "spyglass",   "compass", "gull"};
+const char* const WreckObjects[] = {"doubloon", "hourglass", "sextant", "skull",
+                                    "teapot",   "candle",    "boot",    "starfish"};
+const char* const Quarters[] = {"nw", "ne", "sw", "se"};
+
+class SampleRoadTest : public Koro::Testing::GameFixture
+{
+protected:
+    void start(const char* level)
+    {
+        Koro::Testing::GameOptions options;
+        options.windowSize = WindowSize;
+        options.step = Step;
+        options.settings = {{"game_mode", "None"}, {"starting_level", level}};
+        boot(options);
+        game().advance(SettleSeconds);
+        ASSERT_NE(Interface::getInstancePtr(), nullptr);
+    }
+
+    static Interface& hud() { return Interface::getInstance(); }
+
+    static std::string mainLevel() { return Koro::LevelManager::getInstance().getMainLevelName().toString(); }
+
+    static Koro::GameObject* object(const std::string& name)
+    {
+        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
+    }
+
+    static refs::Ptr<Tumo::SpriteInteractionComponent> sprite(const std::string& name)
+    {
+        Koro::GameObject* found = object(name);
+        return found ? found->getComponent<Tumo::SpriteInteractionComponent>(false)
+                     : refs::Ptr<Tumo::SpriteInteractionComponent>();
+    }
+
+    static bool isTurned(const std::string& image)
+    {
+        return image.find("_90.") != std::string::npos || image.find("_180.") != std::string::npos ||
+               image.find("_270.") != std::string::npos;
+    }
+
+    /// A click on the centre of the object's picture, as the level places it in the window.
+    void clickObject(const std::string& name, unsigned int button = Koro::MouseEventArgs::Left)
+    {
+        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(name);
+        ASSERT_TRUE(found.isValid()) << name;
+        const Koro::UVector2 centre = found->getSpriteCenter();
+        game().click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
+                     static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))), button);
+        game().advance(Step);
+    }
+
+    void takeFromFirstSlot()
+    {
+        game().click(FirstSlotX, SlotY);
+        game().advance(Step);
+    }
+
+    void playDock()
+    {
+        for (const char* name : DockObjects)
+            clickObject(name);
+        clickObject("key");
+        takeFromFirstSlot();
+        clickObject("shed_door");
+        clickObject("lantern");
+        game().advance(LevelChangeSeconds);
+    }
+
+    void playWreck()
+    {
+        for (const char* name : WreckObjects)
+        {
+            clickObject(name);
+            // The last find leaves the wreck, and its objects with it.
+            const Koro::GameObject* found = object(name);
+            EXPECT_TRUE(found == nullptr || !found->isActive()) << name;
+        }
+        game().advance(LevelChangeSeconds);
+    }
+
+    void playChart()
+    {
+        for (const char* quarter : Quarters)
+        {
+            const std::string piece = std::string("item_jigsaw_chart_").append(quarter);
+            const std::string place = std::string("jigsaw_slot_chart_").append(quarter);
+            clickObject(piece);
+            takeFromFirstSlot();
+            ASSERT_EQ(hud().getCursorItemName(), ObjectName(piece));
+            for (int turn = 0; turn < QuarterTurns && isTurned(sprite(piece)->getSpriteImageFile()); ++turn)
+                clickObject(place, Koro::MouseEventArgs::Right);
+            clickObject(place);
+            EXPECT_FALSE(hud().hasInventoryItem(ObjectName(piece))) << piece;
+        }
+        game().advance(LevelChangeSeconds);
+    }
+
+    static bool sealShown(const char* place) { return object(std::string(place) + "_done")->isActive(); }
+};
+
+TEST_F(SampleRoadTest, TheWholeRoadLeadsFromTheDockOverTheMapToTheEndingAndBackToTheTitle)
+{
+    start("dock");
+    playDock();
+    ASSERT_EQ(mainLevel(), "map");
+    EXPECT_FALSE(sealShown("map_wreck"));
+    EXPECT_FALSE(sealShown("map_chart"));
+
+    clickObject("map_wreck");
+    game().advance(SettleSeconds);
+    ASSERT_EQ(mainLevel(), "shipwreck");
+    playWreck();
+    ASSERT_EQ(mainLevel(), "map");
+    EXPECT_TRUE(sealShown("map_wreck"));
+    EXPECT_FALSE(sealShown("map_chart"));
+
+    // A place done leads nowhere any more.
+    clickObject("map_wreck");
+    game().advance(SettleSeconds);
+    EXPECT_EQ(mainLevel(), "map");
+
+    clickObject("map_chart");
+    game().advance(SettleSeconds);
+    ASSERT_EQ(mainLevel(), "chart_puzzle");
+    playChart();
+    ASSERT_EQ(mainLevel(), "ending");
+
+    clickObject("ending_sign");
+    game().advance(SettleSeconds);
+    EXPECT_EQ(mainLevel(), "intro");
+    EXPECT_FALSE(game().logContains("ERROR"));
+    EXPECT_FALSE(game().logContains("Script error"));
+}
+
+/// A timed level and an object found on it before the time runs out.
+struct TimedLevel
+{
+    const char* level;
+    const char* found;
+};
+
+class SampleTimeUpTest : public SampleRoadTest, public ::testing::WithParamInterface<TimedLevel>
+{
+};
+
+TEST_P(SampleTimeUpTest, RunningOutOfTimeStartsTheLevelAfresh)
+{
+    const TimedLevel& c = GetParam();
+    start(c.level);
+    clickObject(c.found);
+    ASSERT_FALSE(object(c.found)->isActive());
+    ASSERT_FALSE(hud().hasTextIconEntry(ObjectName(c.found)));
+
+    hud().setTimerValue(Step);
+    game().advance(SettleSeconds);
+    EXPECT_EQ(mainLevel(), c.level);
+    EXPECT_TRUE(object(c.found)->isActive());
+    EXPECT_TRUE(hud().hasTextIconEntry(ObjectName(c.found)));
+    EXPECT_GT(hud().timer, SettleSeconds);
+    EXPECT_FALSE(game().logContains("Script error"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TimedLevels, SampleTimeUpTest,
+                         ::testing::Values(TimedLevel{"dock", "anchor"}, TimedLevel{"shipwreck", "hourglass"}),
+                         [](const ::testing::TestParamInfo<TimedLevel>& info)
+                         { return std::string(info.param.level); });
+
+} // namespace
