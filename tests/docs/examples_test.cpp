@@ -170,8 +170,9 @@ TEST_F(ExamplesTest, TheAliasTakesTheFoundObjectOffTheList)
 
 TEST_F(ExamplesTest, TimedExamplesActWhenTheirTimeComes)
 {
-    // The wreck's own script keeps no watch on the timer.
+    // The wreck's own restart on a time that ran out stands aside, so that the examples' handlers act alone.
     bootSample("shipwreck");
+    ASSERT_EQ(run("Shipwreck.restart = nil"), "");
     ASSERT_EQ(run(example("time_expired.lua")), "");
     ASSERT_EQ(run(example("timed_map.lua")), "");
     ASSERT_EQ(run("Interface:setMapEnabled(false)"), "");
