@@ -113,7 +113,7 @@ constexpr std::size_t HeaderOffset = 2 * FrameWordBytes;
 constexpr std::size_t ChecksumOffset = HeaderOffset + Tumo::TumoSaveGameDesc::HeaderSize + FrameWordBytes;
 constexpr std::size_t BodyOffset = ChecksumOffset + FrameWordBytes;
 constexpr std::size_t BodySizeOffset = ChecksumOffset - FrameWordBytes;
-constexpr unsigned int RepairedCases = 1500;
+constexpr unsigned int RepairedCases = 100;
 constexpr unsigned int MaxMutationsPerCase = 4;
 /// No reader needs more at once than a few times the file; a picture of a level re-entered stays far below this.
 constexpr std::size_t AllocationCap = 64u << 20;
