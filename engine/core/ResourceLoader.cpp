@@ -1,15 +1,12 @@
 #include "engine/core/ResourceLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Koro
 {
@@ -18,10 +15,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-constexpr mode_t StoredFileMode = 0644;
-/// mkstemp replaces that many trailing 'X' of its pattern.
-constexpr std::size_t TemporaryNameLetters = 6;
 
 ResourceLoader* g_defaultLoader = nullptr;
 
@@ -40,34 +33,6 @@ bool isRegularFile(const fs::path& path)
 std::string systemError()
 {
     return std::strerror(errno);
-}
-
-/// Writes all of `data` to `fd`, going on after partial writes and interruptions.
-bool writeAll(int fd, const std::vector<unsigned char>& data)
-{
-    std::size_t written = 0;
-    while (written < data.size())
-    {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-/// Makes a finished rename survive a crash; a failure here leaves the new file in place, so it is not reported.
-void syncFolder(const fs::path& folder)
-{
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -152,35 +117,12 @@ bool FileResourceLoader::storeRawData(const std::string& path, const std::vector
     if (target.is_relative() && !m_searchFolders.empty())
         target = fs::path(m_searchFolders.front()) / target;
 
-    // mkstemp gives each writer its own temporary, so two saves of one target cannot mix their bytes.
-    std::string temporary = target.string();
-    temporary.append(".").append(TemporaryNameLetters, 'X');
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    std::string reason;
+    if (!replaceFileAtomically(target.string(), data, reason))
     {
-        KORO_LOG_ERROR("Cannot create a temporary file beside '" + target.string() + "': " + systemError());
+        KORO_LOG_ERROR("Cannot store '" + target.string() + "': " + reason);
         return false;
     }
-    bool written = ::fchmod(fd, StoredFileMode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    std::string reason = written ? std::string() : systemError();
-    if (::close(fd) != 0 && written)
-    {
-        written = false;
-        reason = systemError();
-    }
-    if (!written)
-    {
-        KORO_LOG_ERROR("Cannot write '" + temporary + "': " + reason);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        KORO_LOG_ERROR("Cannot replace '" + target.string() + "': " + systemError());
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(target.parent_path());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "TumoApplicationModule.h"
 #include "hud/TumoInterface.h"
 #include "hud/TumoMultiChoicePresenter.h"
+#include "save/SavedGameText.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameFixture.h"
 
@@ -29,6 +30,7 @@ namespace
 
 namespace fs = std::filesystem;
 using Koro::ObjectName;
+using Koro::Testing::describeGame;
 using Koro::Testing::GameOptions;
 using Koro::Testing::GameSession;
 using Tumo::Interface;
@@ -88,51 +90,6 @@ void clickWindow(GameSession& game, const Koro::GUIWindow* window)
     game.click(static_cast<int>(at.x.asAbsolute(width) + (0.5f - pivot.x.relative) * size.x.asAbsolute(width)),
                static_cast<int>(at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height)));
     game.advance(Step);
-}
-
-/// Everything a save should bring back, as text, so that two processes can compare what they see.
-std::string describeGame()
-{
-    std::ostringstream out;
-    const Koro::LevelManager& levels = Koro::LevelManager::getInstance();
-    out << "main level " << levels.getMainLevelName().toString() << '\n';
-    for (const auto& [level, entries] : hud().textIconEntries)
-    {
-        out << "list of " << level.toString() << ':';
-        for (const Tumo::TextIconEntry& entry : entries)
-            out << ' ' << entry.stringID.toString() << '/' << entry.objectName.toString() << '/' << entry.active << '/'
-                << entry.count;
-        out << '\n';
-    }
-    for (const auto& [level, items] : hud().inventories)
-    {
-        out << "inventory of " << level.toString() << ':';
-        for (const ObjectName& item : items)
-            out << ' ' << item.toString();
-        out << '\n';
-    }
-    out << "in hand " << hud().getCursorItemName().toString() << '\n';
-    out << "timer " << hud().getTimerValue() << " from " << hud().getTimerStartValue() << " ticking "
-        << hud().isTimerTicking() << '\n';
-    out << "hints " << hud().getHintCount() << " enabled " << hud().getHintsEnabled() << " map "
-        << hud().getMapEnabled() << '\n';
-    out << "speakers " << module().getLeftSpeakerImageName() << ' ' << module().getRightSpeakerImageName()
-        << " next bubble left " << Tumo::MultiChoicePresenter::getInstance().isNextBubbleLeft() << '\n';
-    out << "relax " << module().isRelaxMode() << " play time " << module().getPlayTimeInSeconds() << '\n';
-    for (const auto& [level, on] : module().getSearchMaskStates())
-        out << "mask of " << level.toString() << ' ' << on << '\n';
-    out << "mask shown "
-        << (Koro::Application::getInstance().getGUIWindowManager()->getByName(ObjectName("Tumo/SearchMask"), false) !=
-            nullptr)
-        << '\n';
-    for (const auto& [level, music] : module().getLevelMusicMap())
-        if (music.isValid())
-            out << "music of " << level.toString() << ' ' << music.toString() << '\n';
-    out << "playing " << Koro::SoundManagerOAL::getInstance().getCurrentMusicName().toString() << '\n';
-    for (const auto& [name, object] : levels.getMainLevel()->getObjectMap())
-        if (object->getComponent<Tumo::SpriteInteractionComponent>(false).isValid())
-            out << "object " << name.toString() << " active " << object->isActive() << '\n';
-    return out.str();
 }
 
 /// The child's part: progress in the wreck and on the dock, the key in hand, the mask on and music playing.

@@ -1,0 +1,167 @@
+// Storing a file when the file system fails at one call after another, and when the process dies at each of those
+// calls: the file is afterwards wholly the old one or wholly the new one, success is reported only for the new one,
+// and no temporary file is left under a name that passes for the stored file's kind.
+
+#include "support/GameSession.h"
+
+#include "engine/core/ResourceLoader.h"
+#include "engine/platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char* TargetName = "savegame_1.sav";
+constexpr const char* StoredSuffix = ".sav";
+/// Far more calls than one store makes: a loop that reaches it has not ended.
+constexpr unsigned int CallLimit = 64;
+/// Large enough to be written in more than one piece when the system cuts writes short.
+constexpr std::size_t NewSize = 256 * 1024;
+
+std::vector<unsigned char> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::vector<unsigned char> readBytes(const fs::path& path)
+{
+    const std::string text = Koro::Testing::readTextFile(path);
+    return bytesOf(text);
+}
+
+/// Fails or ends the process at the call of that index, counting from 0; counts every call.
+struct FaultAt
+{
+    unsigned int index;
+    bool kill;
+    unsigned int calls = 0;
+
+    void install()
+    {
+        Koro::setFileSystemFaultHook(
+            [this](const char*)
+            {
+                if (calls++ != index)
+                    return 0;
+                if (kill)
+                    ::_exit(0);
+                return EIO;
+            });
+    }
+};
+
+/// Files in the folder that end as stored files do, beside the target itself.
+std::vector<std::string> strayStoredFiles(const fs::path& folder)
+{
+    std::vector<std::string> stray;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != TargetName && name.ends_with(StoredSuffix))
+            stray.push_back(name);
+    }
+    return stray;
+}
+
+class FailedWrite : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = scratch.path();
+        target = folder / TargetName;
+        oldBytes = bytesOf("the old content\n");
+        newBytes.resize(NewSize);
+        for (std::size_t i = 0; i < newBytes.size(); ++i)
+            newBytes[i] = static_cast<unsigned char>(i * 31 + 7);
+    }
+    void TearDown() override { Koro::setFileSystemFaultHook({}); }
+
+    void putOld() const
+    {
+        Koro::FileResourceLoader files;
+        ASSERT_TRUE(files.storeRawData(target.string(), oldBytes));
+    }
+
+    Koro::Testing::ScratchDirectory scratch;
+    fs::path folder;
+    fs::path target;
+    std::vector<unsigned char> oldBytes;
+    std::vector<unsigned char> newBytes;
+};
+
+TEST_F(FailedWrite, EachFailedCallLeavesTheOldFileAndOnlyTheNewOneIsReportedStored)
+{
+    unsigned int cases = 0;
+    bool through = false;
+    for (unsigned int index = 0; index < CallLimit && !through; ++index)
+    {
+        putOld();
+        FaultAt fault{index, false};
+        fault.install();
+        Koro::FileResourceLoader files;
+        const bool stored = files.storeRawData(target.string(), newBytes);
+        Koro::setFileSystemFaultHook({});
+        ++cases;
+        through = fault.calls <= index;
+        const std::vector<unsigned char> now = readBytes(target);
+        const bool isNew = now == newBytes;
+        EXPECT_TRUE(isNew || now == oldBytes) << "failing call " << index << " left a mixed file";
+        // The folder's sync comes after the new file is in place: failing it loses nothing.
+        EXPECT_EQ(stored, isNew) << "failing call " << index;
+        EXPECT_TRUE(strayStoredFiles(folder).empty()) << "failing call " << index;
+    }
+    std::printf("failed-write cases run: %u\n", cases);
+    EXPECT_TRUE(through) << "the store never got through";
+    EXPECT_EQ(readBytes(target), newBytes);
+}
+
+TEST_F(FailedWrite, AProcessEndedAtAnyCallLeavesTheOldFileOrTheNewOne)
+{
+    unsigned int cases = 0;
+    bool through = false;
+    for (unsigned int index = 0; index < CallLimit && !through; ++index)
+    {
+        putOld();
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            FaultAt fault{index, true};
+            fault.install();
+            Koro::FileResourceLoader files;
+            const bool stored = files.storeRawData(target.string(), newBytes);
+            // Reaching here means no call of that index was made: the store went through whole.
+            ::_exit(stored ? 2 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "call " << index;
+        ++cases;
+        through = WEXITSTATUS(status) != 0;
+        EXPECT_NE(WEXITSTATUS(status), 3) << "a store without a failure reported one";
+        const std::vector<unsigned char> now = readBytes(target);
+        EXPECT_TRUE(now == newBytes || now == oldBytes) << "ended at call " << index << ": a mixed file";
+        if (through)
+        {
+            EXPECT_EQ(now, newBytes);
+        }
+        EXPECT_TRUE(strayStoredFiles(folder).empty()) << "ended at call " << index;
+    }
+    std::printf("ended-write cases run: %u\n", cases);
+    EXPECT_TRUE(through);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// A real save, made on the dock in the middle of play, damaged in every way a file can be: cut at every length and
+// with each byte altered, every one is refused and the running game stays as it was; with the body altered and its
+// checksum made right again, the readers themselves meet the damage and either refuse the file or load it, without
+// a crash or an allocation that the file's size cannot explain.
+
+#include "save/SavedGameText.h"
+#include "save/TumoSaveGameDesc.h"
+#include "support/GameFixture.h"
+
+#include "engine/core/Serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+/// The largest single request made through operator new while `g_watching` is set.
+std::atomic<bool> g_watching{false};
+std::atomic<std::size_t> g_largest{0};
+
+void* allocate(std::size_t size)
+{
+    if (g_watching.load(std::memory_order_relaxed))
+    {
+        std::size_t seen = g_largest.load(std::memory_order_relaxed);
+        while (size > seen && !g_largest.compare_exchange_weak(seen, size))
+        {
+        }
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Koro::ObjectName;
+using Koro::Testing::describeGame;
+using Koro::Testing::GameOptions;
+using Koro::Testing::GameSession;
+using Tumo::Interface;
+using Tumo::TumoApplicationModule;
+
+constexpr Koro::Rect2D WindowSize{1280, 960};
+constexpr float Step = 0.05f;
+constexpr float SettleSeconds = 0.5f;
+constexpr const char* SaveName = "savegame_1.sav";
+constexpr const char* DamagedName = "savegame_2.sav";
+/// The frame in front of the body: file id, header size, header, body size, checksum.
+constexpr std::size_t FrameWordBytes = 4;
+constexpr std::size_t HeaderOffset = 2 * FrameWordBytes;
+constexpr std::size_t ChecksumOffset = HeaderOffset + Tumo::TumoSaveGameDesc::HeaderSize + FrameWordBytes;
+constexpr std::size_t BodyOffset = ChecksumOffset + FrameWordBytes;
+constexpr std::size_t BodySizeOffset = ChecksumOffset - FrameWordBytes;
+constexpr unsigned int RepairedCases = 100;
+constexpr unsigned int MaxMutationsPerCase = 4;
+/// No reader needs more at once than a few times the file; a picture of a level re-entered stays far below this.
+constexpr std::size_t AllocationCap = 64u << 20;
+/// Counts that a damaged file is most likely to hold where a count or a length belongs.
+constexpr std::uint32_t TellingWords[] = {0u, 1u, 0x7Fu, 0xFFu, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+
+TumoApplicationModule& module()
+{
+    return *TumoApplicationModule::fromApplication();
+}
+
+GameOptions sessionOptions()
+{
+    GameOptions options;
+    options.windowSize = WindowSize;
+    options.step = Step;
+    options.settings = {{"game_mode", "None"}, {"starting_level", "dock"}};
+    return options;
+}
+
+void clickObject(GameSession& game, const char* name)
+{
+    Koro::GameObject* object = Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
+    ASSERT_NE(object, nullptr) << name;
+    const Koro::UVector2 centre = object->getComponent<Tumo::SpriteInteractionComponent>(false)->getSpriteCenter();
+    game.click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
+               static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))));
+    game.advance(Step);
+}
+
+/// Boots on the dock, finds the anchor, picks up the key and saves; the save's bytes.
+std::vector<unsigned char> playAndSave(GameSession& game)
+{
+    game.advance(SettleSeconds);
+    clickObject(game, "anchor");
+    clickObject(game, "key");
+    game.advance(SettleSeconds);
+    EXPECT_TRUE(module().saveGame(SaveName));
+    const std::string text = Koro::Testing::readTextFile(game.userDirectory() / "saves" / SaveName);
+    return {text.begin(), text.end()};
+}
+
+void writeDamaged(const GameSession& game, const std::vector<unsigned char>& bytes)
+{
+    Koro::Testing::writeTextFile(game.userDirectory() / "saves" / DamagedName, std::string(bytes.begin(), bytes.end()));
+}
+
+void putWord(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t word)
+{
+    for (std::size_t i = 0; i < FrameWordBytes; ++i)
+        bytes[at + i] = static_cast<unsigned char>(word >> (8 * i));
+}
+
+/// Makes the body size and the checksum fit the body again, so that only the readers can find the damage.
+void repairFrame(std::vector<unsigned char>& bytes)
+{
+    putWord(bytes, BodySizeOffset, static_cast<std::uint32_t>(bytes.size() - BodyOffset));
+    std::uint32_t crc = Koro::Serializer::crc32(bytes.data() + HeaderOffset, Tumo::TumoSaveGameDesc::HeaderSize);
+    crc = Koro::Serializer::crc32(bytes.data() + BodyOffset, bytes.size() - BodyOffset, crc);
+    putWord(bytes, ChecksumOffset, crc);
+}
+
+/// One random change of the body: a byte, a telling word, a cut or a repeated stretch.
+void mutateBody(std::vector<unsigned char>& bytes, std::mt19937& random)
+{
+    const std::size_t bodySize = bytes.size() - BodyOffset;
+    std::uniform_int_distribution<std::size_t> anywhere(BodyOffset, bytes.size() - 1);
+    switch (std::uniform_int_distribution<int>(0, 3)(random))
+    {
+    case 0:
+        bytes[anywhere(random)] = static_cast<unsigned char>(random());
+        break;
+    case 1:
+        if (bodySize >= FrameWordBytes)
+        {
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(BodyOffset, bytes.size() - 4)(random);
+            putWord(bytes, at, TellingWords[random() % std::size(TellingWords)]);
+        }
+        break;
+    case 2:
+        bytes.resize(anywhere(random));
+        break;
+    default:
+    {
+        const std::size_t from = anywhere(random);
+        const std::size_t length = std::min<std::size_t>(random() % 64 + 1, bytes.size() - from);
+        const std::vector<unsigned char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(anywhere(random)), stretch.begin(), stretch.end());
+        break;
+    }
+    }
+    if (bytes.size() < BodyOffset + 1)
+        bytes.resize(BodyOffset + 1);
+}
+
+unsigned int chooseSeed()
+{
+    if (const char* given = std::getenv("TUMO_TEST_SEED"))
+        return static_cast<unsigned int>(std::strtoul(given, nullptr, 10));
+    return std::random_device()();
+}
+
+TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
+{
+    GameSession game(sessionOptions());
+    const std::vector<unsigned char> save = playAndSave(game);
+    ASSERT_GT(save.size(), BodyOffset);
+    const std::string before = describeGame();
+    const unsigned int seed = chooseSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
+    std::mt19937 random(seed);
+
+    unsigned int cases = 0;
+    for (std::size_t length = 0; length < save.size(); ++length, ++cases)
+    {
+        writeDamaged(game,
+                     std::vector<unsigned char>(save.begin(), save.begin() + static_cast<std::ptrdiff_t>(length)));
+        ASSERT_FALSE(module().loadGame(DamagedName)) << "cut at " << length;
+        ASSERT_EQ(describeGame(), before) << "cut at " << length;
+    }
+    for (std::size_t at = 0; at < save.size(); ++at, ++cases)
+    {
+        std::vector<unsigned char> damaged = save;
+        damaged[at] = static_cast<unsigned char>(damaged[at] ^ (random() % 255 + 1));
+        writeDamaged(game, damaged);
+        ASSERT_FALSE(module().loadGame(DamagedName)) << "altered byte " << at;
+        ASSERT_EQ(describeGame(), before) << "altered byte " << at;
+    }
+    std::printf("damaged-save cases run: %u\n", cases);
+    ASSERT_TRUE(module().loadGame(SaveName)) << "the undamaged save";
+}
+
+TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
+{
+    GameSession game(sessionOptions());
+    const std::vector<unsigned char> save = playAndSave(game);
+    ASSERT_GT(save.size(), BodyOffset);
+    const unsigned int seed = chooseSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
+    std::mt19937 random(seed);
+
+    unsigned int loaded = 0;
+    for (unsigned int i = 0; i < RepairedCases; ++i)
+    {
+        std::vector<unsigned char> damaged = save;
+        const unsigned int mutations = random() % MaxMutationsPerCase + 1;
+        for (unsigned int m = 0; m < mutations; ++m)
+            mutateBody(damaged, random);
+        repairFrame(damaged);
+        writeDamaged(game, damaged);
+        g_largest = 0;
+        g_watching = true;
+        const bool ok = module().loadGame(DamagedName);
+        g_watching = false;
+        loaded += ok ? 1 : 0;
+        ASSERT_LT(g_largest.load(), AllocationCap) << "case " << i;
+        // A frame or two, so that what a load put in place is also drawn and updated.
+        game.advance(Step);
+    }
+    std::printf("repaired-body cases run: %u, loaded: %u\n", RepairedCases, loaded);
+    ASSERT_TRUE(module().loadGame(SaveName)) << "the undamaged save after the damaged ones";
+}
+
+} // namespace
