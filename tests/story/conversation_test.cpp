@@ -6,6 +6,8 @@
 #include "engine/story/Conversation.h"
 #include "engine/story/Cutscene.h"
 
+#include "story/StoryTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,42 +19,11 @@ namespace
 
 namespace fs = std::filesystem;
 using namespace Koro;
+using Koro::Testing::Bytes;
+using Koro::Testing::StoryMessages;
 
-class Warnings : public LogListener
+class StoryDescriptions : public Koro::Testing::StoryFolderTest
 {
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int, const std::string& text) override
-    {
-        all += text + "\n";
-    }
-    std::string all;
-};
-
-class StoryDescriptions : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "conversation-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_loader.addSearchFolder(m_folder.string());
-        ResourceLoader::setDefault(&m_loader);
-        m_logs.getDefaultLog()->addListener(&m_log);
-        ObjectDesc::ms_StoreAsBinFileEnabled = true;
-    }
-    void TearDown() override
-    {
-        m_logs.getDefaultLog()->removeListener(&m_log);
-        ResourceLoader::setDefault(nullptr);
-        fs::remove_all(m_folder);
-    }
-    void writeFile(const std::string& name, const std::string& text) const { std::ofstream(m_folder / name) << text; }
-
-    fs::path m_folder;
-    FileResourceLoader m_loader;
-    LogManager m_logs;
-    Warnings m_log;
 };
 
 const char* const TalkXml = R"xml(<Conversation name="talk" stringTable="Talk">

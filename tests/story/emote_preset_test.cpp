@@ -4,6 +4,8 @@
 #include "engine/core/Serializer.h"
 #include "engine/story/EmotePreset.h"
 
+#include "story/StoryTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,65 +19,11 @@ namespace
 
 namespace fs = std::filesystem;
 using namespace Koro;
-using Bytes = std::vector<unsigned char>;
+using Koro::Testing::Bytes;
+using Koro::Testing::StoryMessages;
 
-class Messages : public LogListener
+class EmotePresetFiles : public Koro::Testing::StoryFolderTest
 {
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
-    {
-        (level == LogLevel::Error ? errors : warnings).push_back(text);
-    }
-    /// Every message of the list, one a line, for looking for a part.
-    static std::string joined(const std::vector<std::string>& messages)
-    {
-        std::string all;
-        for (const std::string& text : messages)
-            all += text + "\n";
-        return all;
-    }
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-};
-
-class EmotePresetFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "emotes-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_loader.addSearchFolder(m_folder.string());
-        ResourceLoader::setDefault(&m_loader);
-        m_logs.getDefaultLog()->addListener(&m_messages);
-        ObjectDesc::ms_StoreAsBinFileEnabled = true;
-    }
-    void TearDown() override
-    {
-        m_logs.getDefaultLog()->removeListener(&m_messages);
-        ResourceLoader::setDefault(nullptr);
-        fs::remove_all(m_folder);
-    }
-
-    void writeFile(const std::string& name, const Bytes& data) const
-    {
-        std::ofstream(m_folder / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-    }
-    void writeFile(const std::string& name, const std::string& text) const
-    {
-        writeFile(name, Bytes(text.begin(), text.end()));
-    }
-    Bytes readFile(const std::string& name) const
-    {
-        std::ifstream file(m_folder / name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), {});
-    }
-
-    fs::path m_folder;
-    FileResourceLoader m_loader;
-    LogManager m_logs;
-    Messages m_messages;
 };
 
 const char* const PresetXml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -118,7 +66,7 @@ TEST_F(EmotePresetFiles, ReadTheSameFromXmlBinaryAndXmlWrittenBack)
     writeFile("emotes.description.xml", PresetXml);
     EmotePresetManagerDesc xml;
     ASSERT_TRUE(xml.initFromXmlFile("emotes.description.xml"));
-    const std::string warnings = Messages::joined(m_messages.warnings);
+    const std::string warnings = StoryMessages::joined(m_log.warnings);
     for (const char* skipped :
          {"row 7: ignoring a \"Value\" without a name", "row 8: ignoring the value 'brows'",
           "row 11: ignoring a \"Preset\" without a name", "row 12: ignoring the element \"Face\""})
@@ -189,12 +137,12 @@ TEST_F(EmotePresetFiles, DamagedFilesAreRefusedWithTheFileNamedAndNothingHalfRea
         SCOPED_TRACE(c.file);
         if (!c.content.empty())
             writeFile(c.file, c.content);
-        m_messages.errors.clear();
+        m_log.errors.clear();
         // Filled beforehand: what a failed read leaves is handed to the manager all the same.
         EmotePresetManagerDesc desc;
         desc.getPresets().push_back(first);
         EXPECT_FALSE(c.binary ? desc.initFromBinFile(c.file) : desc.initFromXmlFile(c.file));
-        const std::string errors = Messages::joined(m_messages.errors);
+        const std::string errors = StoryMessages::joined(m_log.errors);
         EXPECT_NE(errors.find(c.file), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
         if (c.content == halfRead)
@@ -222,7 +170,7 @@ TEST_F(EmotePresetFiles, TheManagerKeepsOnlyTheLastDescription)
     EXPECT_EQ(manager.getValue("surprised", "eyes"), 0.75f);
     EXPECT_EQ(manager.getValue("surprised", "mouth"), 0.0f);
     EXPECT_EQ(manager.getValue("smile", "mouth"), 0.0f);
-    EXPECT_NE(Messages::joined(m_messages.warnings).find("without a name"), std::string::npos);
+    EXPECT_NE(StoryMessages::joined(m_log.warnings).find("without a name"), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/story/Quest.h"
 #include "engine/story/StringTable.h"
 
+#include "story/StoryTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,68 +21,11 @@ namespace
 
 namespace fs = std::filesystem;
 using namespace Koro;
-using Bytes = std::vector<unsigned char>;
+using Koro::Testing::Bytes;
+using Koro::Testing::StoryMessages;
 
-class CollectingListener : public LogListener
+class StoryFiles : public Koro::Testing::StoryFolderTest
 {
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
-    {
-        (level == LogLevel::Error ? errors : warnings).push_back(text);
-    }
-    /// How many messages of the list contain every one of the parts.
-    static std::size_t count(const std::vector<std::string>& messages, std::initializer_list<std::string> parts)
-    {
-        return std::count_if(messages.begin(), messages.end(),
-                             [&](const std::string& text)
-                             {
-                                 return std::all_of(parts.begin(), parts.end(),
-                                                    [&](const std::string& part)
-                                                    { return text.find(part) != std::string::npos; });
-                             });
-    }
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-};
-
-class StoryFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "story-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_loader.addSearchFolder(m_folder.string());
-        ResourceLoader::setDefault(&m_loader);
-        m_logs.getDefaultLog()->addListener(&m_log);
-        ObjectDesc::ms_StoreAsBinFileEnabled = true;
-    }
-    void TearDown() override
-    {
-        m_logs.getDefaultLog()->removeListener(&m_log);
-        ResourceLoader::setDefault(nullptr);
-        fs::remove_all(m_folder);
-    }
-
-    void writeFile(const std::string& name, const Bytes& data) const
-    {
-        std::ofstream(m_folder / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-    }
-    void writeFile(const std::string& name, const std::string& text) const
-    {
-        writeFile(name, Bytes(text.begin(), text.end()));
-    }
-    Bytes readFile(const std::string& name) const
-    {
-        std::ifstream file(m_folder / name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), {});
-    }
-
-    fs::path m_folder;
-    FileResourceLoader m_loader;
-    LogManager m_logs;
-    CollectingListener m_log;
 };
 
 /// A binary description file around `body`, of the kind whose stored file `model` is.
@@ -142,7 +87,7 @@ TEST_F(StoryFiles, StringTableReadsTheSameFromXmlAndBinary)
     writeFile("interface.string_table.xml", InterfaceXml);
     StringTableDesc desc;
     ASSERT_TRUE(desc.initFromXmlFile("interface.string_table.xml"));
-    EXPECT_EQ(CollectingListener::count(m_log.warnings, {"interface.string_table.xml", "row 9", "without an id"}), 1u);
+    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"interface.string_table.xml", "row 9", "without an id"}), 1u);
     ASSERT_TRUE(desc.storeAsBinFile("interface.string_table.bin"));
     ASSERT_TRUE(desc.storeAsXmlFile("written.string_table.xml"));
 
@@ -219,7 +164,7 @@ TEST_F(StoryFiles, MissingIdIsAnsweredWithItsTextAndLoggedOncePerId)
 
     // Opened later, as the game does: an id missed before still reaches it on its next lookup.
     Log* missing = m_logs.createLog(StringTable::MissingStringsLogName);
-    CollectingListener missingLines;
+    StoryMessages missingLines;
     missing->addListener(&missingLines);
     for (const char* id : {"ID_EARLY", "ID_GONE", "ID_GONE", "ID_LOADING", "ID_OTHER", "ID_GONE"})
         table->getString(id);
@@ -228,7 +173,7 @@ TEST_F(StoryFiles, MissingIdIsAnsweredWithItsTextAndLoggedOncePerId)
 
     ASSERT_EQ(missingLines.warnings.size(), 3u);
     for (const char* id : {"'ID_EARLY'", "'ID_GONE'", "'ID_OTHER'"})
-        EXPECT_EQ(CollectingListener::count(missingLines.warnings, {id, "'Interface'"}), 1u) << id;
+        EXPECT_EQ(StoryMessages::count(missingLines.warnings, {id, "'Interface'"}), 1u) << id;
     EXPECT_EQ(table->getString("ID_LOADING", &found), "Loading");
     EXPECT_TRUE(found);
 }
@@ -310,7 +255,7 @@ TEST_F(StoryFiles, MalformedFilesAreRefusedWithTheFileNamed)
             break;
         }
         EXPECT_FALSE(read) << c.file;
-        EXPECT_EQ(CollectingListener::count(m_log.errors, {c.file, c.reason}), 1u) << c.file;
+        EXPECT_EQ(StoryMessages::count(m_log.errors, {c.file, c.reason}), 1u) << c.file;
         EXPECT_EQ(tables.getStringTable("Interface"), nullptr) << c.file;
         if (c.kind == Kind::QuestBin)
         {
@@ -384,8 +329,8 @@ TEST_F(StoryFiles, QuestsReadTheSameFromXmlAndBinary)
     writeFile("act1.quest_manager.xml", QuestXml);
     QuestManagerDesc xml;
     ASSERT_TRUE(xml.initFromXmlFile("act1.quest_manager.xml"));
-    EXPECT_EQ(CollectingListener::count(m_log.warnings, {"act1.quest_manager.xml", "row 11", "without a name"}), 1u);
-    EXPECT_EQ(CollectingListener::count(m_log.warnings, {"act1.quest_manager.xml", "row 12", "'float'"}), 1u);
+    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"act1.quest_manager.xml", "row 11", "without a name"}), 1u);
+    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"act1.quest_manager.xml", "row 12", "'float'"}), 1u);
     ASSERT_TRUE(xml.storeAsBinFile("quests.bin"));
     QuestManagerDesc binary;
     ASSERT_TRUE(binary.initFromBinFile("quests.bin"));
@@ -467,8 +412,8 @@ TEST_F(StoryFiles, UnknownQuestsItemsAndVariablesAreRefused)
     EXPECT_FALSE(global->hasCustomVariable("Cuont"));
     EXPECT_EQ(global->getCustomIntVariable("Cuont"), 0);
     EXPECT_EQ(global->getCustomIntVariable("Count"), 1);
-    EXPECT_EQ(CollectingListener::count(m_log.warnings, {"'Global'", "'RelaxModusOff'"}), 2u);
-    EXPECT_EQ(CollectingListener::count(m_log.warnings, {"'Global'", "'Cuont'"}), 2u);
+    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"'Global'", "'RelaxModusOff'"}), 2u);
+    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"'Global'", "'Cuont'"}), 2u);
 }
 
 TEST_F(StoryFiles, SavedQuestStateComesBackOverTheStart)
@@ -501,7 +446,7 @@ TEST_F(StoryFiles, SavedQuestStateComesBackOverTheStart)
     EXPECT_EQ(global->getCustomIntVariable("Count"), 0);
     EXPECT_FALSE(manager.getByName("Act1")->isDone("FoundKey"));
     EXPECT_EQ(manager.getByName("Removed"), nullptr);
-    EXPECT_EQ(CollectingListener::count(m_log.warnings, {"'Removed'"}), 1u);
+    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"'Removed'"}), 1u);
 }
 
 } // namespace
