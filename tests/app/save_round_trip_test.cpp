@@ -16,6 +16,8 @@
 #include "engine/scene/LevelManager.h"
 #include "engine/sound/SoundManagerOAL.h"
 
+#include "hud/SampleClicks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,25 +73,12 @@ void enter(GameSession& game, const char* level)
 
 void clickObject(GameSession& game, const char* name)
 {
-    Koro::GameObject* object = Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
-    ASSERT_NE(object, nullptr) << name;
-    const Koro::UVector2 centre = object->getComponent<Tumo::SpriteInteractionComponent>(false)->getSpriteCenter();
-    game.click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
-               static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))));
-    game.advance(Step);
+    Tumo::Testing::clickObject(game, WindowSize, Step, name);
 }
 
 void clickWindow(GameSession& game, const Koro::GUIWindow* window)
 {
-    ASSERT_NE(window, nullptr);
-    const auto width = static_cast<float>(WindowSize.width);
-    const auto height = static_cast<float>(WindowSize.height);
-    const Koro::UVector2& at = window->getPosition();
-    const Koro::UVector2& size = window->getSize();
-    const Koro::UVector2& pivot = window->getPivot();
-    game.click(static_cast<int>(at.x.asAbsolute(width) + (0.5f - pivot.x.relative) * size.x.asAbsolute(width)),
-               static_cast<int>(at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height)));
-    game.advance(Step);
+    Tumo::Testing::clickWindow(game, WindowSize, Step, window);
 }
 
 /// The child's part: progress in the wreck and on the dock, the key in hand, the mask on and music playing.

@@ -11,6 +11,8 @@
 #include "engine/runtime/Application.h"
 #include "engine/scene/LevelManager.h"
 
+#include "hud/SampleClicks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,15 +69,9 @@ protected:
                image.find("_270.") != std::string::npos;
     }
 
-    /// A click on the centre of the object's picture, as the level places it in the window.
     void clickObject(const char* name, unsigned int button = Koro::MouseEventArgs::Left)
     {
-        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(name);
-        ASSERT_TRUE(found.isValid()) << name;
-        const Koro::UVector2 centre = found->getSpriteCenter();
-        game().click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
-                     static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))), button);
-        game().advance(Step);
+        Tumo::Testing::clickObject(game(), WindowSize, Step, name, button);
     }
 };
 

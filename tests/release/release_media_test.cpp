@@ -19,6 +19,8 @@
 #include "engine/story/Conversation.h"
 #include "engine/story/Quest.h"
 
+#include "hud/SampleClicks.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -153,33 +155,9 @@ protected:
         return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
     }
 
-    /// A left click on the centre of the object's picture, as the level places it in the window.
-    void clickObject(const char* name)
-    {
-        Koro::GameObject* found = object(name);
-        ASSERT_NE(found, nullptr) << name;
-        const refs::Ptr<Tumo::SpriteInteractionComponent> sprite =
-            found->getComponent<Tumo::SpriteInteractionComponent>(false);
-        ASSERT_TRUE(sprite.isValid()) << name;
-        const Koro::UVector2 centre = sprite->getSpriteCenter();
-        game().click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
-                     static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))));
-        game().advance(Step);
-    }
+    void clickObject(const char* name) { Tumo::Testing::clickObject(game(), WindowSize, Step, name); }
 
-    void clickWindow(const Koro::GUIWindow* window)
-    {
-        ASSERT_NE(window, nullptr);
-        const Koro::UVector2& at = window->getPosition();
-        const Koro::UVector2& size = window->getSize();
-        const Koro::UVector2& pivot = window->getPivot();
-        const auto width = static_cast<float>(WindowSize.width);
-        const auto height = static_cast<float>(WindowSize.height);
-        const float x = at.x.asAbsolute(width) + (0.5f - pivot.x.relative) * size.x.asAbsolute(width);
-        const float y = at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height);
-        game().click(static_cast<int>(x), static_cast<int>(y));
-        game().advance(Step);
-    }
+    void clickWindow(const Koro::GUIWindow* window) { Tumo::Testing::clickWindow(game(), WindowSize, Step, window); }
 };
 
 TEST_F(ReleasePlayTest, TheDockPlaysFromTheBinaryFormsWithoutAnErrorOrAWarning)
