@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         // The staged game with a file for each of its levels, which need hold nothing here.
-        fs::copy(stagedGameDirectory(), gameFolder(), fs::copy_options::recursive);
+        copyStagedGame(gameFolder());
         for (const char* level : Levels)
         {
             const fs::path file = gameFolder() / "media" / "levels" / level / (std::string(level) + ".level.xml");

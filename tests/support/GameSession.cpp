@@ -105,6 +105,22 @@ std::string readTextFile(const fs::path& path)
 
 // --- ScratchDirectory -----------------------------------------------------------------------------------------------
 
+void copyStagedGame(const fs::path& to)
+{
+    const fs::path from = stagedGameDirectory();
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from))
+    {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        std::error_code error;
+        if (entry.is_directory(error))
+            fs::create_directories(target);
+        else if (!fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error) &&
+                 error != std::errc::no_such_file_or_directory)
+            throw fs::filesystem_error("cannot copy the staged game", entry.path(), target, error);
+    }
+}
+
 ScratchDirectory::ScratchDirectory()
 {
     std::string pattern = (fs::temp_directory_path() / "koro_test.XXXXXX").string();

@@ -56,6 +56,10 @@ struct GameOptions
 
 /// The staged sample game and the game's plug-in in the build tree.
 std::filesystem::path stagedGameDirectory();
+/// Copies the staged game into a folder of its own. Games of other tests store binary descriptions in the staged
+/// folder meanwhile, each through a temporary file beside it: one that is gone by the time it would be copied is
+/// left out.
+void copyStagedGame(const std::filesystem::path& to);
 std::filesystem::path gamePluginPath();
 /// A folder of the test executables' own libraries, such as test plug-ins.
 std::filesystem::path testBinaryDirectory();
