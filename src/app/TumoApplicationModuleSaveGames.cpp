@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "TumoGameStateNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,7 +31,6 @@ const Koro::ObjectName GameSavedText("ID_MENU_GAME_SAVED");
 const Koro::ObjectName SaveFailedText("ID_MENU_SAVE_FAILED");
 const Koro::ObjectName LoadFailedText("ID_MENU_LOAD_FAILED");
 constexpr float SaveMessageSeconds = 2.0f;
-const Koro::ObjectName MenuState("TumoMenu");
 const Koro::ObjectName TitleMenuLevel("intro");
 /// Shown by the loading screen; a load that starts while no game runs leaves them in place.
 const Koro::ObjectName LoadingWindows[] = {"load_image", "load_background"};
@@ -146,7 +146,7 @@ void TumoApplicationModule::quitToMainMenu()
     // Entering the level may have kept state of the game just ended.
     clearSaveGameInfo();
     Koro::GameState* active = Koro::GameStateManager::getInstance().getActiveGameState();
-    if (active && active->getName() == MenuState)
+    if (active && active->getName() == GameStateNames::Menu)
         active->onActivate();
     else
         openInGameMenu();

@@ -2,6 +2,7 @@
 // created, so the order is fixed.
 
 #include "TumoApplicationModule.h"
+#include "TumoGameStateNames.h"
 
 #include "TumoLevelChangeGameState.h"
 #include "TumoLevelsDesc.h"
@@ -48,9 +49,6 @@ const Koro::ObjectName LastLevel("last");
 const Koro::ObjectName IntroLevel("intro");
 const Koro::ObjectName NoGameMode("None");
 
-const Koro::ObjectName MenuState("TumoMenu");
-const Koro::ObjectName MainState("Main");
-const Koro::ObjectName LevelChangeState("LevelChange");
 const Koro::ObjectName ConversationState("Conversation");
 const Koro::ObjectName CutsceneState("Cutscene");
 constexpr float NoCinemascopeBorder = 0.0f;
@@ -251,11 +249,12 @@ template <class T> void registerGameStateFactory(const Koro::ObjectName& typeNam
 
 void TumoApplicationModule::registerGameStateFactories()
 {
-    registerGameStateFactory<TumoMenuGameState>(MenuState,
+    registerGameStateFactory<TumoMenuGameState>(GameStateNames::Menu,
                                                 "  Registering GameStateFactory for Components of type 'TumoMenu'");
-    registerGameStateFactory<MainGameState>(MainState, "  Registering GameStateFactory for Components of type 'Main'");
+    registerGameStateFactory<MainGameState>(GameStateNames::Main,
+                                            "  Registering GameStateFactory for Components of type 'Main'");
     registerGameStateFactory<LevelChangeGameState>(
-        LevelChangeState, "  Registering GameStateFactory for GameState of type 'LevelChange'");
+        GameStateNames::LevelChange, "  Registering GameStateFactory for GameState of type 'LevelChange'");
 }
 
 void TumoApplicationModule::connectSoundEvents()
@@ -280,7 +279,7 @@ void TumoApplicationModule::createGameStates()
     const Koro::ObjectName& pointNClickName = Koro::PointNClickGameState::TypeName;
     if (auto* pointNClick = dynamic_cast<Koro::PointNClickGameState*>(states.create(pointNClickName, pointNClickName)))
         pointNClick->setInventory(GUIInventory::getInstancePtr());
-    for (const Koro::ObjectName& state : {MenuState, MainState, LevelChangeState})
+    for (const Koro::ObjectName& state : {GameStateNames::Menu, GameStateNames::Main, GameStateNames::LevelChange})
         states.create(state, state);
     // The game's pictures fill the window in conversations and cutscenes too.
     for (const Koro::ObjectName& state : {ConversationState, CutsceneState})
@@ -372,7 +371,7 @@ void TumoApplicationModule::loadQuests()
 void TumoApplicationModule::pushPlayState()
 {
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
-    states.pushGameStateName(MainState, true);
+    states.pushGameStateName(GameStateNames::Main, true);
     if (isInteractiveGameMode(gameMode))
         states.fadeIn(PlayFadeInSeconds, Koro::ObjectName::EMPTY);
 }
@@ -410,7 +409,7 @@ void TumoApplicationModule::openMenu()
     // In a mode without menus the game is under way from the start.
     gameRunning = !isInteractiveGameMode(gameMode);
     if (!gameRunning)
-        Koro::GameStateManager::getInstance().pushGameStateName(MenuState, true);
+        Koro::GameStateManager::getInstance().pushGameStateName(GameStateNames::Menu, true);
 }
 
 void TumoApplicationModule::followCursorWithPicker()

@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "TumoGameStateNames.h"
 
 #include "engine/input/InputEventArgs.h"
 #include "engine/input/KeyCodes.h"
@@ -9,8 +10,6 @@ namespace Tumo
 
 namespace
 {
-
-const Koro::ObjectName MenuStateName("TumoMenu");
 
 /// Stop-watch ticks after an Escape press during which the menu stays shut, so that a burst of presses opens it
 /// once.
@@ -42,9 +41,9 @@ bool TumoApplicationModule::openInGameMenu()
     menuCooldown = EscapeMenuCooldownTicks;
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
     Koro::GameState* top = states.getActiveGameState();
-    if (!top || top->getName() == MenuStateName)
+    if (!top || top->getName() == GameStateNames::Menu)
         return false;
-    states.pushGameStateName(MenuStateName, true);
+    states.pushGameStateName(GameStateNames::Menu, true);
     return true;
 }
 

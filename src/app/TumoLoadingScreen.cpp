@@ -1,4 +1,5 @@
 #include "TumoLoadingScreen.h"
+#include "TumoGameStateNames.h"
 
 #include "TumoApplicationModule.h"
 #include "TumoLevelChangeGameState.h"
@@ -24,7 +25,6 @@ const char* const LevelLoadingPresenter::DefaultImage = "screen_start.png";
 namespace
 {
 
-const Koro::ObjectName LevelChangeStateName("LevelChange");
 const Koro::ObjectName PlateName("load_background");
 const Koro::ObjectName PictureName("load_image");
 const Koro::ObjectName TextName("load_text");
@@ -169,7 +169,7 @@ void LevelLoadingPresenter::setLevel(const Koro::ObjectName& levelName)
 
 void LevelLoadingPresenter::onLoadingStarted()
 {
-    Koro::GameStateManager::getInstance().pushGameStateName(LevelChangeStateName, true);
+    Koro::GameStateManager::getInstance().pushGameStateName(GameStateNames::LevelChange, true);
     buildElements(loadingImageName);
 
     if (!isGameRunning())

@@ -1,3 +1,4 @@
+#include "TumoGameStateNames.h"
 #include "hud/TumoInterface.h"
 
 #include "TumoApplicationModule.h"
@@ -25,8 +26,6 @@ namespace Tumo
 namespace
 {
 
-const Koro::ObjectName MainStateName("Main");
-const Koro::ObjectName MenuStateName("TumoMenu");
 const Koro::ObjectName MapLevelName("map");
 const Koro::ObjectName TimeExpiredEvent("EventTimeExpired");
 const Koro::ObjectName HintRequestedEvent("EventHintRequested");
@@ -153,9 +152,9 @@ bool Interface::onGameSecondPassed(const Koro::EventArgs&)
     {
         Koro::logMessage(EmptyStackLogSource, EmptyStackLogLine, Koro::LogLevel::Warning,
                          "Pushing Main game state - the stack was empty!");
-        states.pushGameStateName(MainStateName, true);
+        states.pushGameStateName(GameStateNames::Main, true);
     }
-    if (states.getTopGameStateName() != MainStateName)
+    if (states.getTopGameStateName() != GameStateNames::Main)
         return false;
     if (isRelaxMode())
     {
@@ -268,7 +267,7 @@ bool Interface::onMapClicked(const Koro::EventArgs&)
     if (!mapEnabled)
         return false;
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
-    if (states.getTopGameStateName() == MainStateName && mainLevelName() != MapLevelName)
+    if (states.getTopGameStateName() == GameStateNames::Main && mainLevelName() != MapLevelName)
         Koro::LevelManager::getInstance().setMainLevelName(MapLevelName);
     return false;
 }
@@ -278,7 +277,7 @@ bool Interface::onMenuClicked(const Koro::EventArgs&)
     TumoApplicationModule* module = TumoApplicationModule::fromApplication();
     if (!module || module->getMenuCooldown() > 0)
         return false;
-    Koro::GameStateManager::getInstance().pushGameStateName(MenuStateName, true);
+    Koro::GameStateManager::getInstance().pushGameStateName(GameStateNames::Menu, true);
     module->setMenuCooldown(MenuButtonCooldown);
     return false;
 }

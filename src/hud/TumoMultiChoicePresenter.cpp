@@ -1,4 +1,5 @@
 #include "hud/TumoMultiChoicePresenter.h"
+#include "TumoGameStateNames.h"
 
 #include "TumoApplicationModule.h"
 
@@ -26,7 +27,6 @@ namespace
 const Koro::UVector2 BorderPosition({0.0f, 0.0f}, {0.78515625f, 0.0f});
 const Koro::UVector2 BorderSize({1.0f, 0.0f}, {0.21484375f, 0.0f});
 const Koro::ObjectName BorderName("conversation_border");
-const Koro::ObjectName MenuStateName("TumoMenu");
 constexpr int ChoiceLayer = 51;
 
 /// Choice k lies at 0.785 + 0.03 x (k + 1); the base is a little above the border's top.
@@ -300,7 +300,7 @@ bool menuIsOnTop()
 {
     const Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr();
     const Koro::GameState* top = states ? states->getActiveGameState() : nullptr;
-    return top && top->getName() == MenuStateName;
+    return top && top->getName() == GameStateNames::Menu;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "menu/TumoMenuLayoutManager.h"
+#include "TumoGameStateNames.h"
 
 #include "TumoApplicationModule.h"
 #include "menu/TumoCreditScreen.h"
@@ -21,7 +22,6 @@ namespace Tumo
 
 namespace
 {
-const Koro::ObjectName MenuStateName("TumoMenu");
 const Koro::ObjectName InterfaceTable("Interface");
 const Koro::ObjectName LayoutTypeName("MenuLayout");
 const Koro::ObjectName SaveInfoName("MenuSaveInfo");
@@ -127,7 +127,7 @@ void MenuLayoutManager::showMenuState(const Koro::ObjectName& name)
     previousMenu = Koro::ObjectName::EMPTY;
     fadeInNext();
     if (Koro::GameStateManager* states = gameStates())
-        states->pushGameStateName(MenuStateName, fadeTime, false);
+        states->pushGameStateName(GameStateNames::Menu, fadeTime, false);
 }
 
 void MenuLayoutManager::leaveMenuState(bool notifyBelow)
@@ -177,7 +177,7 @@ void MenuLayoutManager::updateLayout()
 {
     // The picture behind the menus covers the reference area, which moves with the window.
     if (Koro::GameStateManager* states = gameStates())
-        if (auto* menuState = dynamic_cast<TumoMenuGameState*>(states->getByName(MenuStateName, false)))
+        if (auto* menuState = dynamic_cast<TumoMenuGameState*>(states->getByName(GameStateNames::Menu, false)))
             menuState->updateLayout();
     if (!currentLayout.isNull())
         currentLayout->updateLayout();
@@ -229,7 +229,7 @@ void MenuLayoutManager::runPendingAction()
             states->popGameState(true);
         // A load that fails leaves the game as it was; the menu comes back so that the player is not stranded.
         if (module && !module->loadGame(fileName) && states)
-            states->pushGameStateName(MenuStateName, true);
+            states->pushGameStateName(GameStateNames::Menu, true);
         break;
     case PendingAction::Save:
     {

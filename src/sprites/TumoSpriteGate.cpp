@@ -1,4 +1,5 @@
 #include "TumoSpriteGate.h"
+#include "TumoGameStateNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/runtime/Application.h"
@@ -13,7 +14,6 @@ namespace
 {
 
 /// Sprites react only to play, not under a menu or a level change.
-const Koro::ObjectName PlayState("Main");
 
 } // namespace
 
@@ -34,7 +34,7 @@ bool playerMayAct(const Koro::GameObject* owner, refs::WeakPtr<Koro::Interaction
                   refs::WeakPtr<Koro::PlayerActionComponent>& playerAction)
 {
     const Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr();
-    if (!states || states->getTopGameStateName() != PlayState)
+    if (!states || states->getTopGameStateName() != GameStateNames::Main)
         return false;
     refreshInteractionComponents(owner, interaction, playerAction);
     const Koro::InteractionComponent* ownerInteraction = interaction.get();
