@@ -1,7 +1,6 @@
 #include "TumoSpriteInteractionComponentDesc.h"
 
 #include "TumoStoredField.h"
-#include "engine/core/StringUtil.h"
 
 namespace Tumo
 {
@@ -12,7 +11,7 @@ namespace
 using Desc = SpriteInteractionComponentDesc;
 
 /// The stored order of both forms; the colour alone goes as four floats in the binary form.
-constexpr StoredField<Desc> Fields[] = {
+constexpr StoredField Fields[] = {
     storedField<&Desc::SpriteImageFile>("m_SpriteImageFile"),
     storedField<&Desc::SpritePosition>("m_SpritePosition"),
     storedField<&Desc::SpriteSize>("m_SpriteSize"),
@@ -38,12 +37,10 @@ constexpr StoredField<Desc> Fields[] = {
 
 constexpr float ChannelMax = 255.0f;
 const Ogre::ColourValue DefaultBackgroundColour(50.0f / ChannelMax, 128.0f / ChannelMax, 200.0f / ChannelMax, 1.0f);
-constexpr float DefaultPositionPixels = 50.0f;
-constexpr float DefaultSizePixels = 100.0f;
 
 } // namespace
 
-SpriteInteractionComponentDesc::SpriteInteractionComponentDesc()
+SpriteInteractionComponentDesc::SpriteInteractionComponentDesc() : SpriteComponentDesc(TypeName, Fields)
 {
     SpriteInteractionComponentDesc::setToDefault();
 }
@@ -52,20 +49,12 @@ SpriteInteractionComponentDesc::~SpriteInteractionComponentDesc() = default;
 
 void SpriteInteractionComponentDesc::setToDefault()
 {
-    Koro::ComponentDesc::setToDefault();
-    setTypeName(Koro::ObjectName(TypeName));
-    SpriteImageFile = Koro::StringUtil::STRING_EMPTY;
-    SpritePosition = Koro::UVector2({0.0f, DefaultPositionPixels}, {0.0f, DefaultPositionPixels});
-    SpriteSize = Koro::UVector2({0.0f, DefaultSizePixels}, {0.0f, DefaultSizePixels});
-    SpritePivot = Koro::UVector2({0.0f, 0.0f}, {0.0f, 0.0f});
-    SpriteAlpha = 1.0f;
-    SpriteScaleFactor = 1.0f;
-    SpriteScaleFactorInventory = 1.0f;
+    SpriteComponentDesc::setToDefault();
     DebugShowFrame = false;
     DebugShowBackground = false;
-    SpriteEnabled = true;
     DebugBackgroundColor = DefaultBackgroundColour;
-    SpriteVisible = true;
+    SpriteScaleFactor = 1.0f;
+    SpriteScaleFactorInventory = 1.0f;
     SpriteRotation = Koro::Rotate::ZERO;
     ScriptMouseDoubleClickLeft = Koro::ObjectName::EMPTY;
     ScriptMouseClickLeft = Koro::ObjectName::EMPTY;
@@ -75,25 +64,6 @@ void SpriteInteractionComponentDesc::setToDefault()
     ItemTypeName.clear();
     InventoryHint.clear();
     UseAlphaMask = true;
-}
-
-void SpriteInteractionComponentDesc::serialize(Koro::Serializer& serializer, unsigned int)
-{
-    transferStoredFields<Desc>(*this, Fields, serializer);
-}
-
-void SpriteInteractionComponentDesc::initPropertiesFromXml(TiXmlNode* node)
-{
-    setToDefault();
-    Koro::ComponentDesc::initPropertiesFromXml(node);
-    readStoredFields<Desc>(*this, Fields);
-}
-
-void SpriteInteractionComponentDesc::storePropertiesAsXml(std::ostream& out, unsigned int indent)
-{
-    writeStoredFields<Desc>(*this, Fields);
-    Koro::ObjectDesc::storePropertiesAsXml(out, indent);
-    clearProperties();
 }
 
 } // namespace Tumo

@@ -1,33 +1,20 @@
 #pragma once
-/// The stored fields of a sprite description, declared once in a table that serves all three directions: reading
-/// XML, writing XML and both directions of the binary form. Each row names the field's XML key (or none, for a
-/// field that only the binary form carries) and how its value turns into text and into serialiser transfers. The
-/// rows are in the stored order, which both forms share.
-///
-/// A description keeps its table in its source and calls the three functions below from its overrides.
+/// The rows of a sprite description's table of stored fields, made from member pointers: each row turns its field
+/// into text and back and transfers it through the serialiser. A description's source includes this to build its
+/// table; the rows must be in the stored order, which both forms share.
 
 #include "KoroStringConverter.h"
-#include "engine/core/ObjectDesc.h"
+#include "TumoSpriteComponentDesc.h"
 #include "engine/core/ObjectName.h"
 #include "engine/core/Serializer.h"
 
 #include <OgreColourValue.h>
 
-#include <span>
 #include <string>
 #include <type_traits>
 
 namespace Tumo
 {
-
-template <class Desc> struct StoredField
-{
-    /// The XML key; null when the field is not stored as XML.
-    const char* key;
-    void (*fromText)(Desc& desc, const std::string& text);
-    std::string (*toText)(const Desc& desc);
-    void (*transfer)(Desc& desc, Koro::Serializer& serializer);
-};
 
 namespace Detail
 {
@@ -39,70 +26,50 @@ template <class C, class T> struct MemberPointer<T C::*>
 };
 template <auto Member> using ClassOf = typename MemberPointer<decltype(Member)>::Class;
 template <auto Member> using TypeOf = typename MemberPointer<decltype(Member)>::Type;
+
+/// The field of `desc` that `Member` names; the table of a description only ever sees that description.
+template <auto Member> auto& fieldOf(SpriteComponentDesc& desc)
+{
+    return static_cast<ClassOf<Member>&>(desc).*Member;
+}
+template <auto Member> const auto& fieldOf(const SpriteComponentDesc& desc)
+{
+    return static_cast<const ClassOf<Member>&>(desc).*Member;
+}
 } // namespace Detail
 
 /// A field in its own text form and its type's one serialiser transfer.
-template <auto Member> constexpr StoredField<Detail::ClassOf<Member>> storedField(const char* key)
+template <auto Member> constexpr StoredField storedField(const char* key)
 {
-    using Desc = Detail::ClassOf<Member>;
     using T = Detail::TypeOf<Member>;
-    return {key, [](Desc& desc, const std::string& text) { desc.*Member = Koro::fromString<T>(text); },
-            [](const Desc& desc) { return Koro::toString<T>(desc.*Member); },
-            [](Desc& desc, Koro::Serializer& serializer) { serializer&(desc.*Member); }};
+    return {key,
+            [](SpriteComponentDesc& desc, const std::string& text)
+            { Detail::fieldOf<Member>(desc) = Koro::fromString<T>(text); },
+            [](const SpriteComponentDesc& desc) { return Koro::toString<T>(Detail::fieldOf<Member>(desc)); },
+            [](SpriteComponentDesc& desc, Koro::Serializer& serializer)
+            { serializer&(Detail::fieldOf<Member>(desc)); }};
 }
 
 /// A field that only the binary form carries.
-template <auto Member> constexpr StoredField<Detail::ClassOf<Member>> binaryOnlyField()
+template <auto Member> constexpr StoredField binaryOnlyField()
 {
-    StoredField<Detail::ClassOf<Member>> field = storedField<Member>(nullptr);
+    StoredField field = storedField<Member>(nullptr);
     field.fromText = nullptr;
     field.toText = nullptr;
     return field;
 }
 
 /// A colour stored as one text, but as four float transfers (red, green, blue, alpha) in the binary form.
-template <auto Member> constexpr StoredField<Detail::ClassOf<Member>> colourAsFloatsField(const char* key)
+template <auto Member> constexpr StoredField colourAsFloatsField(const char* key)
 {
-    using Desc = Detail::ClassOf<Member>;
     static_assert(std::is_same_v<Detail::TypeOf<Member>, Ogre::ColourValue>);
-    StoredField<Desc> field = storedField<Member>(key);
-    field.transfer = [](Desc& desc, Koro::Serializer& serializer)
+    StoredField field = storedField<Member>(key);
+    field.transfer = [](SpriteComponentDesc& desc, Koro::Serializer& serializer)
     {
-        Ogre::ColourValue& colour = desc.*Member;
+        Ogre::ColourValue& colour = Detail::fieldOf<Member>(desc);
         serializer& colour.r& colour.g& colour.b& colour.a;
     };
     return field;
-}
-
-/// Transfers every field in table order; the serialiser's mode decides the direction.
-template <class Desc>
-void transferStoredFields(Desc& desc, std::span<const StoredField<Desc>> fields, Koro::Serializer& serializer)
-{
-    for (const StoredField<Desc>& field : fields)
-        field.transfer(desc, serializer);
-}
-
-/// Takes each field present in the property map from its text, then empties the map, which is only a scratch area.
-template <class Desc> void readStoredFields(Desc& desc, std::span<const StoredField<Desc>> fields)
-{
-    for (const StoredField<Desc>& field : fields)
-    {
-        if (!field.key)
-            continue;
-        const Koro::ObjectName key(field.key);
-        if (desc.isPropertyPresent(key))
-            field.fromText(desc, desc.get(key));
-    }
-    desc.clearProperties();
-}
-
-/// Fills the emptied property map with the fields' texts in table order; the caller writes it and empties it again.
-template <class Desc> void writeStoredFields(Desc& desc, std::span<const StoredField<Desc>> fields)
-{
-    desc.clearProperties();
-    for (const StoredField<Desc>& field : fields)
-        if (field.key)
-            desc.set(Koro::ObjectName(field.key), field.toText(desc));
 }
 
 } // namespace Tumo
