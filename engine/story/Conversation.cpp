@@ -39,7 +39,6 @@ constexpr const char* BinaryPattern = "*.conversation.bin";
 constexpr const char* XmlSuffix = ".xml";
 constexpr const char* BinarySuffix = ".bin";
 
-const unsigned int ConversationFileID = ObjectName::hashOf(RootElement);
 const ObjectName ConversationState("Conversation");
 const ObjectName TaskName("ConversationPresenter");
 
@@ -83,7 +82,7 @@ ConversationBlockDesc readBlock(const TiXmlElement* element, const std::string& 
         const bool choice = entry->ValueStr() == ChoiceElement;
         if (!choice && entry->ValueStr() != SentenceElement)
         {
-            KORO_LOG_WARNING(StoryXml::where(file, entry) + ": ignoring the element \"" + entry->ValueStr() + "\"");
+            StoryXml::warnIgnored(entry, file);
             continue;
         }
         ConversationSentenceDesc sentence;
@@ -119,7 +118,7 @@ Serializer& operator&(Serializer& s, ConversationBlockDesc& block)
     return transferAll(s, block.name, block.sentences, block.choices, block.next);
 }
 
-ConversationDesc::ConversationDesc() = default;
+ConversationDesc::ConversationDesc() : StoryFileDesc(RootElement, true) {}
 
 ConversationDesc::~ConversationDesc() = default;
 
@@ -138,38 +137,22 @@ void ConversationDesc::serialize(Serializer& serializer, unsigned int version)
     transferWhole(serializer, m_blocks);
 }
 
-unsigned int ConversationDesc::getFileHeaderID() const
-{
-    return ConversationFileID;
-}
-
 void ConversationDesc::initFromXml(TiXmlNode* root)
 {
-    setToDefault();
-    setObjectName(ObjectName::EMPTY);
-    const TiXmlElement* conversation = root ? root->ToElement() : nullptr;
-    if (!conversation || conversation->ValueStr() != RootElement)
-    {
-        KORO_LOG_ERROR(StoryXml::where(m_sourceFile, root) + ": not a conversation");
+    const TiXmlElement* conversation = beginXml(root, "a conversation");
+    if (!conversation)
         return;
-    }
-    setObjectName(attributeName(conversation, "name"));
     m_stringTable = attributeName(conversation, "stringTable");
-    for (const TiXmlElement* element = conversation->FirstChildElement(); element;
-         element = element->NextSiblingElement())
-    {
-        if (element->ValueStr() != BlockElement)
-        {
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, element) + ": ignoring the element \"" +
-                             element->ValueStr() + "\"");
-            continue;
-        }
-        ConversationBlockDesc block = readBlock(element, m_sourceFile);
-        if (block.name.isValid())
-            m_blocks.push_back(std::move(block));
-        else
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, element) + ": ignoring a block without a name");
-    }
+    StoryXml::forEachChild(conversation, BlockElement, sourceFile(),
+                           [&](const TiXmlElement* element)
+                           {
+                               ConversationBlockDesc block = readBlock(element, sourceFile());
+                               if (block.name.isValid())
+                                   m_blocks.push_back(std::move(block));
+                               else
+                                   KORO_LOG_WARNING(StoryXml::where(sourceFile(), element) +
+                                                    ": ignoring a block without a name");
+                           });
 }
 
 void ConversationDesc::storeAsXml(std::ostream& out, unsigned int indent)
@@ -192,12 +175,6 @@ void ConversationDesc::storeAsXml(std::ostream& out, unsigned int indent)
         out << blockPad << "</" << BlockElement << ">\n";
     }
     out << pad << "</" << RootElement << ">\n";
-}
-
-TiXmlNode* ConversationDesc::getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document)
-{
-    m_sourceFile = file;
-    return StoryXml::parseFile(file, loader, document, RootElement);
 }
 
 // --- Blocks and conversations ---------------------------------------------------------------------------------------

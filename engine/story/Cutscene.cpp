@@ -28,7 +28,6 @@ constexpr const char* BinaryPattern = "*.cutscene.bin";
 constexpr const char* XmlSuffix = ".xml";
 constexpr const char* BinarySuffix = ".bin";
 
-const unsigned int CutsceneFileID = ObjectName::hashOf(RootElement);
 const ObjectName CutsceneState("Cutscene");
 const ObjectName TaskName("CutsceneManager");
 
@@ -39,7 +38,7 @@ Serializer& operator&(Serializer& s, CutsceneStepDesc& step)
     return transferAll(s, step.seconds, step.script);
 }
 
-CutsceneDesc::CutsceneDesc() = default;
+CutsceneDesc::CutsceneDesc() : StoryFileDesc(RootElement, true) {}
 
 CutsceneDesc::~CutsceneDesc() = default;
 
@@ -55,24 +54,11 @@ void CutsceneDesc::serialize(Serializer& serializer, unsigned int version)
     transferWhole(serializer, m_steps);
 }
 
-unsigned int CutsceneDesc::getFileHeaderID() const
-{
-    return CutsceneFileID;
-}
-
 void CutsceneDesc::initFromXml(TiXmlNode* root)
 {
-    setToDefault();
-    setObjectName(ObjectName::EMPTY);
-    const TiXmlElement* cutscene = root ? root->ToElement() : nullptr;
-    if (!cutscene || cutscene->ValueStr() != RootElement)
-    {
-        KORO_LOG_ERROR(StoryXml::where(m_sourceFile, root) + ": not a cutscene");
+    const TiXmlElement* cutscene = beginXml(root, "a cutscene");
+    if (!cutscene)
         return;
-    }
-    ObjectName name;
-    XmlHelper::getAttributeObjectName(cutscene, "name", name);
-    setObjectName(name);
     for (const TiXmlElement* element = cutscene->FirstChildElement(); element; element = element->NextSiblingElement())
     {
         CutsceneStepDesc step;
@@ -81,7 +67,7 @@ void CutsceneDesc::initFromXml(TiXmlNode* root)
         if (element->ValueStr() != StepElement || !XmlHelper::getAttributeString(element, "script", step.script) ||
             !pauseRead || !(step.seconds >= 0.0f))
         {
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, element) + ": ignoring the element \"" +
+            KORO_LOG_WARNING(StoryXml::where(sourceFile(), element) + ": ignoring the element \"" +
                              element->ValueStr() +
                              "\": a cutscene holds steps, each with a script and a pause of "
                              "at least 0 seconds");
@@ -89,12 +75,6 @@ void CutsceneDesc::initFromXml(TiXmlNode* root)
         }
         m_steps.push_back(std::move(step));
     }
-}
-
-TiXmlNode* CutsceneDesc::getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document)
-{
-    m_sourceFile = file;
-    return StoryXml::parseFile(file, loader, document, RootElement);
 }
 
 const ObjectName CutsceneManager::EventCutsceneFinished("EventCutsceneFinished");

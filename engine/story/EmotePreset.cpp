@@ -23,8 +23,6 @@ constexpr const char* RootElement = "EmotePresetManager";
 constexpr const char* PresetElement = "Preset";
 constexpr const char* ValueElement = "Value";
 
-const unsigned int EmotePresetManagerFileID = ObjectName::hashOf(RootElement);
-
 /// Appends `entry`, or replaces the content of the one of the same name in its place: a name stands for one entry.
 template <class T> void putByName(std::vector<T>& entries, T entry)
 {
@@ -35,40 +33,27 @@ template <class T> void putByName(std::vector<T>& entries, T entry)
         *same = std::move(entry);
 }
 
-/// The name of a preset or value element; invalid, with a warning, when it has none.
-ObjectName nameOf(const TiXmlElement* element, const std::string& file)
-{
-    ObjectName name;
-    if (!XmlHelper::getAttributeObjectName(element, "name", name) || !name.isValid())
-        KORO_LOG_WARNING(StoryXml::where(file, element) + ": ignoring a \"" + element->ValueStr() +
-                         "\" without a name");
-    return name;
-}
-
 EmotePresetDesc readPreset(const TiXmlElement* element, const std::string& file)
 {
     EmotePresetDesc preset;
-    preset.name = nameOf(element, file);
-    for (const TiXmlElement* entry = element->FirstChildElement(); entry; entry = entry->NextSiblingElement())
-    {
-        if (entry->ValueStr() != ValueElement)
+    preset.name = StoryXml::entryName(element, file);
+    StoryXml::forEachChild(
+        element, ValueElement, file,
+        [&](const TiXmlElement* entry)
         {
-            KORO_LOG_WARNING(StoryXml::where(file, entry) + ": ignoring the element \"" + entry->ValueStr() + "\"");
-            continue;
-        }
-        EmotePresetValueDesc value;
-        value.name = nameOf(entry, file);
-        if (!value.name.isValid())
-            continue;
-        if (entry->Attribute("value") &&
-            (!XmlHelper::getAttributeFloat(entry, "value", value.value) || !std::isfinite(value.value)))
-        {
-            KORO_LOG_WARNING(StoryXml::where(file, entry) + ": ignoring the value '" + value.name.toString() +
-                             "', whose value '" + entry->Attribute("value") + "' is not a number");
-            continue;
-        }
-        putByName(preset.values, value);
-    }
+            EmotePresetValueDesc value;
+            value.name = StoryXml::entryName(entry, file);
+            if (!value.name.isValid())
+                return;
+            if (entry->Attribute("value") &&
+                (!XmlHelper::getAttributeFloat(entry, "value", value.value) || !std::isfinite(value.value)))
+            {
+                KORO_LOG_WARNING(StoryXml::where(file, entry) + ": ignoring the value '" + value.name.toString() +
+                                 "', whose value '" + entry->Attribute("value") + "' is not a number");
+                return;
+            }
+            putByName(preset.values, value);
+        });
     return preset;
 }
 
@@ -84,7 +69,7 @@ Serializer& operator&(Serializer& s, EmotePresetDesc& preset)
     return transferAll(s, preset.name, preset.values);
 }
 
-EmotePresetManagerDesc::EmotePresetManagerDesc()
+EmotePresetManagerDesc::EmotePresetManagerDesc() : StoryFileDesc(RootElement, false)
 {
     setTypeName(ObjectName(RootElement));
 }
@@ -104,32 +89,18 @@ void EmotePresetManagerDesc::serialize(Serializer& serializer, unsigned int vers
     transferWhole(serializer, m_presets);
 }
 
-unsigned int EmotePresetManagerDesc::getFileHeaderID() const
-{
-    return EmotePresetManagerFileID;
-}
-
 void EmotePresetManagerDesc::initFromXml(TiXmlNode* root)
 {
-    setToDefault();
-    const TiXmlElement* manager = root ? root->ToElement() : nullptr;
-    if (!manager || manager->ValueStr() != RootElement)
-    {
-        KORO_LOG_ERROR(StoryXml::where(m_sourceFile, root) + ": not a list of emote presets");
+    const TiXmlElement* manager = beginXml(root, "a list of emote presets");
+    if (!manager)
         return;
-    }
-    for (const TiXmlElement* element = manager->FirstChildElement(); element; element = element->NextSiblingElement())
-    {
-        if (element->ValueStr() != PresetElement)
-        {
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, element) + ": ignoring the element \"" +
-                             element->ValueStr() + "\"");
-            continue;
-        }
-        EmotePresetDesc preset = readPreset(element, m_sourceFile);
-        if (preset.name.isValid())
-            putByName(m_presets, std::move(preset));
-    }
+    StoryXml::forEachChild(manager, PresetElement, sourceFile(),
+                           [&](const TiXmlElement* element)
+                           {
+                               EmotePresetDesc preset = readPreset(element, sourceFile());
+                               if (preset.name.isValid())
+                                   putByName(m_presets, std::move(preset));
+                           });
 }
 
 void EmotePresetManagerDesc::storeAsXml(std::ostream& out, unsigned int indent)
@@ -147,13 +118,6 @@ void EmotePresetManagerDesc::storeAsXml(std::ostream& out, unsigned int indent)
         out << presetPad << "</" << PresetElement << ">\n";
     }
     out << pad << "</" << RootElement << ">\n";
-}
-
-TiXmlNode* EmotePresetManagerDesc::getXmlRootNode(const std::string& file, ResourceLoader* loader,
-                                                  TiXmlDocument& document)
-{
-    m_sourceFile = file;
-    return StoryXml::parseFile(file, loader, document, RootElement);
 }
 
 EmotePresetManager::EmotePresetManager() = default;

@@ -24,18 +24,6 @@ constexpr const char* ItemElement = "Item";
 constexpr const char* VariableElement = "Variable";
 constexpr const char* IntType = "int";
 
-const unsigned int QuestManagerFileID = ObjectName::hashOf(RootElement);
-
-/// The name of a quest, item or variable element; invalid, with a warning, when it has none.
-ObjectName nameOf(const TiXmlElement* element, const std::string& file)
-{
-    ObjectName name;
-    if (!XmlHelper::getAttributeObjectName(element, "name", name) || !name.isValid())
-        KORO_LOG_WARNING(StoryXml::where(file, element) + ": ignoring a \"" + element->ValueStr() +
-                         "\" without a name");
-    return name;
-}
-
 /// Reads an optional attribute into `out`; a present one that is not a value of the type is reported and leaves
 /// `out` as it was.
 template <class V>
@@ -50,13 +38,13 @@ void readOptional(const TiXmlElement* element, const char* attribute, V& out, co
 QuestDesc readQuest(const TiXmlElement* element, const std::string& file)
 {
     QuestDesc quest;
-    quest.name = nameOf(element, file);
+    quest.name = StoryXml::entryName(element, file);
     for (const TiXmlElement* entry = element->FirstChildElement(); entry; entry = entry->NextSiblingElement())
     {
         if (entry->ValueStr() == ItemElement)
         {
             QuestChecklistItemDesc item;
-            item.name = nameOf(entry, file);
+            item.name = StoryXml::entryName(entry, file);
             readOptional(entry, "done", item.done, file, &XmlHelper::getAttributeBool);
             if (item.name.isValid())
                 quest.checklist.push_back(item);
@@ -64,7 +52,7 @@ QuestDesc readQuest(const TiXmlElement* element, const std::string& file)
         else if (entry->ValueStr() == VariableElement)
         {
             QuestVariableDesc variable;
-            variable.name = nameOf(entry, file);
+            variable.name = StoryXml::entryName(entry, file);
             std::string type = IntType;
             XmlHelper::getAttributeString(entry, "type", type);
             if (type != IntType)
@@ -79,7 +67,7 @@ QuestDesc readQuest(const TiXmlElement* element, const std::string& file)
         }
         else
         {
-            KORO_LOG_WARNING(StoryXml::where(file, entry) + ": ignoring the element \"" + entry->ValueStr() + "\"");
+            StoryXml::warnIgnored(entry, file);
         }
     }
     return quest;
@@ -102,7 +90,7 @@ Serializer& operator&(Serializer& s, QuestDesc& quest)
     return transferAll(s, quest.name, quest.checklist, quest.variables);
 }
 
-QuestManagerDesc::QuestManagerDesc() = default;
+QuestManagerDesc::QuestManagerDesc() : StoryFileDesc(RootElement, true) {}
 
 QuestManagerDesc::~QuestManagerDesc() = default;
 
@@ -119,36 +107,18 @@ void QuestManagerDesc::serialize(Serializer& serializer, unsigned int version)
     transferWhole(serializer, m_quests);
 }
 
-unsigned int QuestManagerDesc::getFileHeaderID() const
-{
-    return QuestManagerFileID;
-}
-
 void QuestManagerDesc::initFromXml(TiXmlNode* root)
 {
-    setToDefault();
-    setObjectName(ObjectName::EMPTY);
-    const TiXmlElement* manager = root ? root->ToElement() : nullptr;
-    if (!manager || manager->ValueStr() != RootElement)
-    {
-        KORO_LOG_ERROR(StoryXml::where(m_sourceFile, root) + ": not a quest list");
+    const TiXmlElement* manager = beginXml(root, "a quest list");
+    if (!manager)
         return;
-    }
-    ObjectName name;
-    XmlHelper::getAttributeObjectName(manager, "name", name);
-    setObjectName(name);
-    for (const TiXmlElement* element = manager->FirstChildElement(); element; element = element->NextSiblingElement())
-    {
-        if (element->ValueStr() != QuestElement)
-        {
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, element) + ": ignoring the element \"" +
-                             element->ValueStr() + "\"");
-            continue;
-        }
-        QuestDesc quest = readQuest(element, m_sourceFile);
-        if (quest.name.isValid())
-            m_quests.push_back(std::move(quest));
-    }
+    StoryXml::forEachChild(manager, QuestElement, sourceFile(),
+                           [&](const TiXmlElement* element)
+                           {
+                               QuestDesc quest = readQuest(element, sourceFile());
+                               if (quest.name.isValid())
+                                   m_quests.push_back(std::move(quest));
+                           });
 }
 
 void QuestManagerDesc::storeAsXml(std::ostream& out, unsigned int indent)
@@ -172,12 +142,6 @@ void QuestManagerDesc::storeAsXml(std::ostream& out, unsigned int indent)
         out << questPad << "</" << QuestElement << ">\n";
     }
     out << pad << "</" << RootElement << ">\n";
-}
-
-TiXmlNode* QuestManagerDesc::getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document)
-{
-    m_sourceFile = file;
-    return StoryXml::parseFile(file, loader, document, RootElement);
 }
 
 Quest::Quest(const ObjectName& name) : m_name(name) {}

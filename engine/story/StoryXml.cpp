@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResourceLoader.h"
+#include "engine/core/XmlHelper.h"
 #include "engine/runtime/Application.h"
 
 #include <OgreArchive.h>
@@ -9,7 +10,6 @@
 
 #include <filesystem>
 #include <set>
-
 #include <vector>
 
 namespace Koro
@@ -78,6 +78,19 @@ std::string where(const std::string& file, const TiXmlNode* node)
 {
     const std::string row = "row " + std::to_string(node ? node->Row() : 0);
     return file.empty() ? row : "'" + file + "', " + row;
+}
+
+ObjectName entryName(const TiXmlElement* element, const std::string& file)
+{
+    ObjectName name;
+    if (!XmlHelper::getAttributeObjectName(element, "name", name) || !name.isValid())
+        KORO_LOG_WARNING(where(file, element) + ": ignoring a \"" + element->ValueStr() + "\" without a name");
+    return name;
+}
+
+void warnIgnored(const TiXmlElement* element, const std::string& file)
+{
+    KORO_LOG_WARNING(where(file, element) + ": ignoring the element \"" + element->ValueStr() + "\"");
 }
 
 std::string textOf(const TiXmlElement* element)

@@ -17,11 +17,9 @@ namespace
 constexpr const char* RootElement = "StringTable";
 constexpr const char* StringElement = "String";
 
-const unsigned int StringTableFileID = ObjectName::hashOf(RootElement);
-
 } // namespace
 
-StringTableDesc::StringTableDesc() = default;
+StringTableDesc::StringTableDesc() : StoryFileDesc(RootElement, true) {}
 
 StringTableDesc::~StringTableDesc() = default;
 
@@ -47,32 +45,18 @@ void StringTableDesc::serialize(Serializer& serializer, unsigned int version)
         setString(id, text);
 }
 
-unsigned int StringTableDesc::getFileHeaderID() const
-{
-    return StringTableFileID;
-}
-
 void StringTableDesc::initFromXml(TiXmlNode* root)
 {
-    setToDefault();
-    setObjectName(ObjectName::EMPTY);
-    const TiXmlElement* table = root ? root->ToElement() : nullptr;
-    if (!table || table->ValueStr() != RootElement)
-    {
-        KORO_LOG_ERROR(StoryXml::where(m_sourceFile, root) + ": not a string table");
+    const TiXmlElement* table = beginXml(root, "a string table");
+    if (!table)
         return;
-    }
-    ObjectName name;
-    XmlHelper::getAttributeObjectName(table, "name", name);
-    setObjectName(name);
     for (const TiXmlElement* entry = table->FirstChildElement(); entry; entry = entry->NextSiblingElement())
     {
         ObjectName id;
         if (entry->ValueStr() != StringElement)
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, entry) + ": ignoring the element \"" + entry->ValueStr() +
-                             "\"");
+            StoryXml::warnIgnored(entry, sourceFile());
         else if (!XmlHelper::getAttributeObjectName(entry, "id", id) || !id.isValid())
-            KORO_LOG_WARNING(StoryXml::where(m_sourceFile, entry) + ": ignoring a string without an id");
+            KORO_LOG_WARNING(StoryXml::where(sourceFile(), entry) + ": ignoring a string without an id");
         else
             setString(id, StoryXml::textOf(entry));
     }
@@ -91,10 +75,9 @@ void StringTableDesc::storeAsXml(std::ostream& out, unsigned int indent)
 
 TiXmlNode* StringTableDesc::getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document)
 {
-    m_sourceFile = file;
-    TiXmlElement* root = StoryXml::parseFile(file, loader, document, RootElement);
+    TiXmlNode* root = StoryFileDesc::getXmlRootNode(file, loader, document);
     ObjectName name;
-    if (root && (!XmlHelper::getAttributeObjectName(root, "name", name) || !name.isValid()))
+    if (root && (!XmlHelper::getAttributeObjectName(root->ToElement(), "name", name) || !name.isValid()))
     {
         KORO_LOG_ERROR("Malformed XML in '" + file + "': the string table has no name");
         return nullptr;

@@ -24,8 +24,8 @@
 #include "KoroPtr.h"
 #include "KoroSingleton.h"
 #include "engine/core/Object.h"
-#include "engine/core/ObjectDesc.h"
 #include "engine/core/ObjectName.h"
+#include "engine/story/StoryFileDesc.h"
 
 #include <list>
 #include <map>
@@ -62,7 +62,7 @@ struct ConversationBlockDesc
 Serializer& operator&(Serializer& s, ConversationSentenceDesc& sentence);
 Serializer& operator&(Serializer& s, ConversationBlockDesc& block);
 
-class ConversationDesc : public ObjectDesc
+class ConversationDesc : public StoryFileDesc
 {
 public:
     ConversationDesc();
@@ -71,12 +71,9 @@ public:
     /// Empties the blocks, the string table name and the property map.
     void setToDefault() override;
     void serialize(Serializer& serializer, unsigned int version) override;
-    unsigned int getFileHeaderID() const override;
     /// Elements without a name, speaker or text are skipped with a warning naming the file and row.
     void initFromXml(TiXmlNode* root) override;
     void storeAsXml(std::ostream& out, unsigned int indent) override;
-    TiXmlNode* getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document) override;
-    using ObjectDesc::getXmlRootNode;
 
     const ObjectName& getStringTableName() const { return m_stringTable; }
     void setStringTableName(const ObjectName& table) { m_stringTable = table; }
@@ -87,8 +84,6 @@ public:
 private:
     ObjectName m_stringTable;
     std::vector<ConversationBlockDesc> m_blocks;
-    /// The file being read, for the messages about its entries.
-    std::string m_sourceFile;
 };
 
 class ConversationSentence

@@ -13,8 +13,8 @@
 
 #include "KoroSingleton.h"
 #include "engine/core/Object.h"
-#include "engine/core/ObjectDesc.h"
 #include "engine/core/ObjectName.h"
+#include "engine/story/StoryFileDesc.h"
 
 #include <map>
 #include <memory>
@@ -34,7 +34,7 @@ struct CutsceneStepDesc
 
 Serializer& operator&(Serializer& s, CutsceneStepDesc& step);
 
-class CutsceneDesc : public ObjectDesc
+class CutsceneDesc : public StoryFileDesc
 {
 public:
     CutsceneDesc();
@@ -43,18 +43,14 @@ public:
     /// Empties the steps and the property map.
     void setToDefault() override;
     void serialize(Serializer& serializer, unsigned int version) override;
-    unsigned int getFileHeaderID() const override;
     /// A step without a script, or with a pause that is not a number of at least 0, is skipped with a warning.
     void initFromXml(TiXmlNode* root) override;
-    TiXmlNode* getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document) override;
-    using ObjectDesc::getXmlRootNode;
 
     std::vector<CutsceneStepDesc>& getSteps() { return m_steps; }
     const std::vector<CutsceneStepDesc>& getSteps() const { return m_steps; }
 
 private:
     std::vector<CutsceneStepDesc> m_steps;
-    std::string m_sourceFile;
 };
 
 class CutsceneManager : public Object, public Singleton<CutsceneManager>

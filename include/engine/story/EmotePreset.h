@@ -14,8 +14,8 @@
 /// description's file form.
 
 #include "KoroSingleton.h"
-#include "engine/core/ObjectDesc.h"
 #include "engine/core/ObjectName.h"
+#include "engine/story/StoryFileDesc.h"
 
 #include <string>
 #include <vector>
@@ -40,7 +40,7 @@ struct EmotePresetDesc
 Serializer& operator&(Serializer& s, EmotePresetValueDesc& value);
 Serializer& operator&(Serializer& s, EmotePresetDesc& preset);
 
-class EmotePresetManagerDesc : public ObjectDesc
+class EmotePresetManagerDesc : public StoryFileDesc
 {
 public:
     EmotePresetManagerDesc();
@@ -49,12 +49,8 @@ public:
     /// Empties the presets and the property map.
     void setToDefault() override;
     void serialize(Serializer& serializer, unsigned int version) override;
-    unsigned int getFileHeaderID() const override;
     void initFromXml(TiXmlNode* root) override;
     void storeAsXml(std::ostream& out, unsigned int indent) override;
-    /// Refuses, with the reason logged against the file, a root that is not "EmotePresetManager".
-    TiXmlNode* getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document) override;
-    using ObjectDesc::getXmlRootNode;
 
     /// In the order read.
     std::vector<EmotePresetDesc>& getPresets() { return m_presets; }
@@ -62,8 +58,6 @@ public:
 
 private:
     std::vector<EmotePresetDesc> m_presets;
-    /// The file being read, for the messages about its entries.
-    std::string m_sourceFile;
 };
 
 class EmotePresetManager : public Singleton<EmotePresetManager>

@@ -17,8 +17,8 @@
 /// ("quests.bin") is the description's file form.
 
 #include "KoroSingleton.h"
-#include "engine/core/ObjectDesc.h"
 #include "engine/core/ObjectName.h"
+#include "engine/story/StoryFileDesc.h"
 
 #include <map>
 #include <memory>
@@ -51,7 +51,7 @@ Serializer& operator&(Serializer& s, QuestChecklistItemDesc& item);
 Serializer& operator&(Serializer& s, QuestVariableDesc& variable);
 Serializer& operator&(Serializer& s, QuestDesc& quest);
 
-class QuestManagerDesc : public ObjectDesc
+class QuestManagerDesc : public StoryFileDesc
 {
 public:
     QuestManagerDesc();
@@ -60,12 +60,8 @@ public:
     /// Empties the quests and the property map.
     void setToDefault() override;
     void serialize(Serializer& serializer, unsigned int version) override;
-    unsigned int getFileHeaderID() const override;
     void initFromXml(TiXmlNode* root) override;
     void storeAsXml(std::ostream& out, unsigned int indent) override;
-    /// Refuses, with the reason logged against the file, a root that is not "QuestManager".
-    TiXmlNode* getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document) override;
-    using ObjectDesc::getXmlRootNode;
 
     /// In the order read.
     std::vector<QuestDesc>& getQuests() { return m_quests; }
@@ -73,8 +69,6 @@ public:
 
 private:
     std::vector<QuestDesc> m_quests;
-    /// The file being read, for the messages about its entries.
-    std::string m_sourceFile;
 };
 
 class Quest

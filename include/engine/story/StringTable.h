@@ -14,8 +14,8 @@
 /// next lookup after that.
 
 #include "KoroSingleton.h"
-#include "engine/core/ObjectDesc.h"
 #include "engine/core/ObjectName.h"
+#include "engine/story/StoryFileDesc.h"
 
 #include <map>
 #include <memory>
@@ -29,7 +29,7 @@ namespace Koro
 {
 
 /// The stored form of one string table: its name is the description's object name.
-class StringTableDesc : public ObjectDesc
+class StringTableDesc : public StoryFileDesc
 {
 public:
     /// Id and text, in the order first set.
@@ -41,12 +41,11 @@ public:
     /// Empties the texts and the property map.
     void setToDefault() override;
     void serialize(Serializer& serializer, unsigned int version) override;
-    unsigned int getFileHeaderID() const override;
     void initFromXml(TiXmlNode* root) override;
     void storeAsXml(std::ostream& out, unsigned int indent) override;
     /// Refuses, with the reason logged against the file, a root that is not a named "StringTable".
     TiXmlNode* getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document) override;
-    using ObjectDesc::getXmlRootNode;
+    using StoryFileDesc::getXmlRootNode;
 
     /// Replaces the text of an id already present, in its place, or appends it.
     void setString(const ObjectName& id, const std::string& text);
@@ -54,8 +53,6 @@ public:
 
 private:
     StringList m_strings;
-    /// The file being read, for the messages about its entries.
-    std::string m_sourceFile;
 };
 
 class StringTable
