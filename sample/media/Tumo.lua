@@ -51,14 +51,21 @@ local function isShown(name)
     return object ~= nil and object:isActive()
 end
 
+local function anyListed(names)
+    for _, name in ipairs(names) do
+        if Interface:hasTextIconEntry(N(name)) then
+            return true
+        end
+    end
+    return false
+end
+
 -- Lists the sought objects still in the scene when the list holds none of them. The objects keep whether they were
 -- found, and the display keeps each level's list: a return, or a loaded game, goes on where the player left off.
 -- Objects of one kind share a line, so a line is not looked up per object.
 local function listUnfound(names)
-    for _, name in ipairs(names) do
-        if Interface:hasTextIconEntry(N(name)) then
-            return
-        end
+    if anyListed(names) then
+        return
     end
     for _, name in ipairs(names) do
         if isShown(name) then
@@ -83,6 +90,24 @@ local function showAll(names)
     for _, name in ipairs(names) do
         setShown(name, true)
     end
+end
+
+-- A click on an object that the list still seeks takes it out of the scene and its line off the list; false for a
+-- click on anything else.
+local function takeFound(args)
+    local object = args:getSecondObject()
+    if not object then
+        return false
+    end
+    local name = object:getName():toString()
+    if not Interface:getTextIconEntryActive(N(name)) then
+        return false
+    end
+    Interface:playPickupEffect(N(name))
+    Interface:removeTextIconEntry(N(name))
+    object:setActive(false)
+    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
+    return true
 end
 
 -- The road through the harbour ------------------------------------------------------------------------------------
@@ -162,18 +187,9 @@ end
 
 -- Every sought object, once found, leaves the scene and its line of the list.
 function Dock.onObjectClicked(args)
-    local object = args:getSecondObject()
-    if not object then
+    if not takeFound(args) then
         return false
     end
-    local name = object:getName():toString()
-    if not Interface:getTextIconEntryActive(N(name)) then
-        return false
-    end
-    Interface:playPickupEffect(N(name))
-    Interface:removeTextIconEntry(N(name))
-    object:setActive(false)
-    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
     Dock.checkDone()
     return true
 end
@@ -228,12 +244,7 @@ end
 
 -- The level ends when the list is empty and the shed has been opened, which enables the map.
 function Dock.checkDone()
-    for _, name in ipairs(Dock.sought) do
-        if Interface:hasTextIconEntry(N(name)) then
-            return
-        end
-    end
-    if not Interface:getMapEnabled() or Interface:hasTextIconEntry(N(Dock.lastObject)) then
+    if anyListed(Dock.sought) or not Interface:getMapEnabled() or Interface:hasTextIconEntry(N(Dock.lastObject)) then
         return
     end
     Story.finish("dock", "ID_DOCK_DONE", Dock.messageSeconds)
@@ -266,24 +277,12 @@ function Shipwreck.restart()
 end
 
 function Shipwreck.onObjectClicked(args)
-    local object = args:getSecondObject()
-    if not object then
+    if not takeFound(args) then
         return false
     end
-    local name = object:getName():toString()
-    if not Interface:getTextIconEntryActive(N(name)) then
-        return false
+    if not anyListed(Shipwreck.sought) then
+        Story.finish("shipwreck", "ID_WRECK_DONE", Shipwreck.messageSeconds)
     end
-    Interface:playPickupEffect(N(name))
-    Interface:removeTextIconEntry(N(name))
-    Koro.LevelManager:getInstancePtr():getGameObjectByName(name):setActive(false)
-    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
-    for _, other in ipairs(Shipwreck.sought) do
-        if Interface:hasTextIconEntry(N(other)) then
-            return true
-        end
-    end
-    Story.finish("shipwreck", "ID_WRECK_DONE", Shipwreck.messageSeconds)
     return true
 end
 
