@@ -8,36 +8,24 @@
 #include "engine/core/Serializer.h"
 #include "engine/core/XmlHelper.h"
 
+#include "support/ResourceFolder.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <sstream>
 
 namespace
 {
 
 namespace fs = std::filesystem;
 using namespace Koro;
-using Bytes = std::vector<unsigned char>;
+using Testing::Bytes;
 
 /// A text with blanks at both ends and every character that XML treats specially.
 const std::string AwkwardText = "  a \"quoted\" <tag> & 'apostrophe'\n\tsecond line  ";
-
-class CollectingListener : public LogListener
-{
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
-    {
-        (level == LogLevel::Error ? errors : warnings).push_back(text);
-    }
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-};
 
 /// A description with a header and a body of its own, as the kinds of description that extend the base have.
 class ShelfDesc : public ObjectDesc
@@ -75,47 +63,14 @@ public:
     unsigned int getFileHeaderID() const override { return ObjectName::hashOf("Shelf"); }
 };
 
-class DescFiles : public ::testing::Test
+class DescFiles : public Testing::ResourceFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "descs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        m_loader.addSearchFolder(m_folder.string());
-        ResourceLoader::setDefault(&m_loader);
-        m_logs.getDefaultLog()->addListener(&m_log);
-        ObjectDesc::ms_StoreAsBinFileEnabled = true;
-    }
-    void TearDown() override
-    {
-        m_logs.getDefaultLog()->removeListener(&m_log);
-        ResourceLoader::setDefault(nullptr);
-        fs::remove_all(m_folder);
-    }
-
     std::string path(const std::string& name) const { return (m_folder / name).string(); }
-    void writeFile(const std::string& name, const Bytes& data) const
-    {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-    }
-    void writeFile(const std::string& name, const std::string& text) const
-    {
-        writeFile(name, Bytes(text.begin(), text.end()));
-    }
-    Bytes readFile(const std::string& name) const
-    {
-        std::ifstream file(path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), {});
-    }
     /// Whether one logged error names the file and contains the reason.
     bool errorLogged(const std::string& file, const std::string& reason) const
     {
-        for (const std::string& text : m_log.errors)
-            if (text.find(file) != std::string::npos && text.find(reason) != std::string::npos)
-                return true;
-        return false;
+        return Testing::LogMessages::count(m_log.errors, {file, reason}) > 0;
     }
     std::vector<std::string> fileNames() const
     {
@@ -145,11 +100,6 @@ protected:
                                                   {ObjectName("m_Empty"), ""}};
         EXPECT_EQ(desc.getProperties(), expected);
     }
-
-    fs::path m_folder;
-    FileResourceLoader m_loader;
-    LogManager m_logs;
-    CollectingListener m_log;
 };
 
 TEST_F(DescFiles, XmlFileRoundTripKeepsNamesAndPropertiesInOrder)

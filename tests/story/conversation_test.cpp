@@ -6,7 +6,7 @@
 #include "engine/story/Conversation.h"
 #include "engine/story/Cutscene.h"
 
-#include "story/StoryTesting.h"
+#include "support/ResourceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ namespace
 namespace fs = std::filesystem;
 using namespace Koro;
 using Koro::Testing::Bytes;
-using Koro::Testing::StoryMessages;
+using Koro::Testing::LogMessages;
 
-class StoryDescriptions : public Koro::Testing::StoryFolderTest
+class StoryDescriptions : public Koro::Testing::ResourceFolderTest
 {
 };
 

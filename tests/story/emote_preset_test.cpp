@@ -4,7 +4,7 @@
 #include "engine/core/Serializer.h"
 #include "engine/story/EmotePreset.h"
 
-#include "story/StoryTesting.h"
+#include "support/ResourceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ namespace
 namespace fs = std::filesystem;
 using namespace Koro;
 using Koro::Testing::Bytes;
-using Koro::Testing::StoryMessages;
+using Koro::Testing::LogMessages;
 
-class EmotePresetFiles : public Koro::Testing::StoryFolderTest
+class EmotePresetFiles : public Koro::Testing::ResourceFolderTest
 {
 };
 
@@ -66,7 +66,7 @@ TEST_F(EmotePresetFiles, ReadTheSameFromXmlBinaryAndXmlWrittenBack)
     writeFile("emotes.description.xml", PresetXml);
     EmotePresetManagerDesc xml;
     ASSERT_TRUE(xml.initFromXmlFile("emotes.description.xml"));
-    const std::string warnings = StoryMessages::joined(m_log.warnings);
+    const std::string warnings = LogMessages::joined(m_log.warnings);
     for (const char* skipped :
          {"row 7: ignoring a \"Value\" without a name", "row 8: ignoring the value 'brows'",
           "row 11: ignoring a \"Preset\" without a name", "row 12: ignoring the element \"Face\""})
@@ -142,7 +142,7 @@ TEST_F(EmotePresetFiles, DamagedFilesAreRefusedWithTheFileNamedAndNothingHalfRea
         EmotePresetManagerDesc desc;
         desc.getPresets().push_back(first);
         EXPECT_FALSE(c.binary ? desc.initFromBinFile(c.file) : desc.initFromXmlFile(c.file));
-        const std::string errors = StoryMessages::joined(m_log.errors);
+        const std::string errors = LogMessages::joined(m_log.errors);
         EXPECT_NE(errors.find(c.file), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
         if (c.content == halfRead)
@@ -170,7 +170,7 @@ TEST_F(EmotePresetFiles, TheManagerKeepsOnlyTheLastDescription)
     EXPECT_EQ(manager.getValue("surprised", "eyes"), 0.75f);
     EXPECT_EQ(manager.getValue("surprised", "mouth"), 0.0f);
     EXPECT_EQ(manager.getValue("smile", "mouth"), 0.0f);
-    EXPECT_NE(StoryMessages::joined(m_log.warnings).find("without a name"), std::string::npos);
+    EXPECT_NE(LogMessages::joined(m_log.warnings).find("without a name"), std::string::npos);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "engine/story/Quest.h"
 #include "engine/story/StringTable.h"
 
-#include "story/StoryTesting.h"
+#include "support/ResourceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ namespace
 namespace fs = std::filesystem;
 using namespace Koro;
 using Koro::Testing::Bytes;
-using Koro::Testing::StoryMessages;
+using Koro::Testing::LogMessages;
 
-class StoryFiles : public Koro::Testing::StoryFolderTest
+class StoryFiles : public Koro::Testing::ResourceFolderTest
 {
 };
 
@@ -87,7 +87,7 @@ TEST_F(StoryFiles, StringTableReadsTheSameFromXmlAndBinary)
     writeFile("interface.string_table.xml", InterfaceXml);
     StringTableDesc desc;
     ASSERT_TRUE(desc.initFromXmlFile("interface.string_table.xml"));
-    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"interface.string_table.xml", "row 9", "without an id"}), 1u);
+    EXPECT_EQ(LogMessages::count(m_log.warnings, {"interface.string_table.xml", "row 9", "without an id"}), 1u);
     ASSERT_TRUE(desc.storeAsBinFile("interface.string_table.bin"));
     ASSERT_TRUE(desc.storeAsXmlFile("written.string_table.xml"));
 
@@ -164,7 +164,7 @@ TEST_F(StoryFiles, MissingIdIsAnsweredWithItsTextAndLoggedOncePerId)
 
     // Opened later, as the game does: an id missed before still reaches it on its next lookup.
     Log* missing = m_logs.createLog(StringTable::MissingStringsLogName);
-    StoryMessages missingLines;
+    LogMessages missingLines;
     missing->addListener(&missingLines);
     for (const char* id : {"ID_EARLY", "ID_GONE", "ID_GONE", "ID_LOADING", "ID_OTHER", "ID_GONE"})
         table->getString(id);
@@ -173,7 +173,7 @@ TEST_F(StoryFiles, MissingIdIsAnsweredWithItsTextAndLoggedOncePerId)
 
     ASSERT_EQ(missingLines.warnings.size(), 3u);
     for (const char* id : {"'ID_EARLY'", "'ID_GONE'", "'ID_OTHER'"})
-        EXPECT_EQ(StoryMessages::count(missingLines.warnings, {id, "'Interface'"}), 1u) << id;
+        EXPECT_EQ(LogMessages::count(missingLines.warnings, {id, "'Interface'"}), 1u) << id;
     EXPECT_EQ(table->getString("ID_LOADING", &found), "Loading");
     EXPECT_TRUE(found);
 }
@@ -255,7 +255,7 @@ TEST_F(StoryFiles, MalformedFilesAreRefusedWithTheFileNamed)
             break;
         }
         EXPECT_FALSE(read) << c.file;
-        EXPECT_EQ(StoryMessages::count(m_log.errors, {c.file, c.reason}), 1u) << c.file;
+        EXPECT_EQ(LogMessages::count(m_log.errors, {c.file, c.reason}), 1u) << c.file;
         EXPECT_EQ(tables.getStringTable("Interface"), nullptr) << c.file;
         if (c.kind == Kind::QuestBin)
         {
@@ -329,8 +329,8 @@ TEST_F(StoryFiles, QuestsReadTheSameFromXmlAndBinary)
     writeFile("act1.quest_manager.xml", QuestXml);
     QuestManagerDesc xml;
     ASSERT_TRUE(xml.initFromXmlFile("act1.quest_manager.xml"));
-    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"act1.quest_manager.xml", "row 11", "without a name"}), 1u);
-    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"act1.quest_manager.xml", "row 12", "'float'"}), 1u);
+    EXPECT_EQ(LogMessages::count(m_log.warnings, {"act1.quest_manager.xml", "row 11", "without a name"}), 1u);
+    EXPECT_EQ(LogMessages::count(m_log.warnings, {"act1.quest_manager.xml", "row 12", "'float'"}), 1u);
     ASSERT_TRUE(xml.storeAsBinFile("quests.bin"));
     QuestManagerDesc binary;
     ASSERT_TRUE(binary.initFromBinFile("quests.bin"));
@@ -412,8 +412,8 @@ TEST_F(StoryFiles, UnknownQuestsItemsAndVariablesAreRefused)
     EXPECT_FALSE(global->hasCustomVariable("Cuont"));
     EXPECT_EQ(global->getCustomIntVariable("Cuont"), 0);
     EXPECT_EQ(global->getCustomIntVariable("Count"), 1);
-    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"'Global'", "'RelaxModusOff'"}), 2u);
-    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"'Global'", "'Cuont'"}), 2u);
+    EXPECT_EQ(LogMessages::count(m_log.warnings, {"'Global'", "'RelaxModusOff'"}), 2u);
+    EXPECT_EQ(LogMessages::count(m_log.warnings, {"'Global'", "'Cuont'"}), 2u);
 }
 
 TEST_F(StoryFiles, SavedQuestStateComesBackOverTheStart)
@@ -446,7 +446,7 @@ TEST_F(StoryFiles, SavedQuestStateComesBackOverTheStart)
     EXPECT_EQ(global->getCustomIntVariable("Count"), 0);
     EXPECT_FALSE(manager.getByName("Act1")->isDone("FoundKey"));
     EXPECT_EQ(manager.getByName("Removed"), nullptr);
-    EXPECT_EQ(StoryMessages::count(m_log.warnings, {"'Removed'"}), 1u);
+    EXPECT_EQ(LogMessages::count(m_log.warnings, {"'Removed'"}), 1u);
 }
 
 } // namespace

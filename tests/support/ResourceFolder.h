@@ -1,8 +1,8 @@
 #pragma once
-/// What the story descriptions' tests share: a scratch folder that is the default resource loader's only search
+/// What the tests of description files share: a scratch folder that is the default resource loader's only search
 /// folder, the default log's messages, and binary descriptions stored beside the XML ones they are read from.
 
-#include "support/GameSession.h"
+#include "GameSession.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectDesc.h"
@@ -24,7 +24,7 @@ namespace Koro::Testing
 using Bytes = std::vector<unsigned char>;
 
 /// Errors apart from the other messages, and every message a line of one text.
-class StoryMessages : public LogListener
+class LogMessages : public LogListener
 {
 public:
     void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
@@ -56,7 +56,7 @@ public:
     std::string all;
 };
 
-class StoryFolderTest : public ::testing::Test
+class ResourceFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -91,7 +91,7 @@ protected:
     std::filesystem::path m_folder;
     FileResourceLoader m_loader;
     LogManager m_logs;
-    StoryMessages m_log;
+    LogMessages m_log;
 };
 
 } // namespace Koro::Testing
