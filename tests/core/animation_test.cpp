@@ -1,6 +1,7 @@
 #include "KoroAnimableProperty.h"
 #include "KoroEventHandler.h"
 #include "KoroProperty.h"
+#include "Lamp.h"
 #include "Recorders.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Log.h"
@@ -15,71 +16,13 @@
 #include <vector>
 
 using namespace Koro;
+using testing_support::Lamp;
 using testing_support::LogRecorder;
 
 namespace
 {
 
-constexpr unsigned int ReadWrite = Property::FlagReadable | Property::FlagWritable;
 const ObjectName GameClock("DefaultGameClock");
-
-class Lamp : public Object
-{
-public:
-    explicit Lamp(const ObjectName& name = "lamp") : Object(name) {}
-
-    static GenericAnimableProperty<Lamp, float> AlphaProperty;
-    static GenericAnimableProperty<Lamp, int> LayerProperty;
-    static GenericAnimablePropertyConstRef<Lamp, Ogre::ColourValue> TintProperty;
-    static GenericAnimablePropertyConstRef<Lamp, Ogre::Vector2> OffsetProperty;
-    static GenericProperty<Lamp, bool> VisibleProperty;
-
-    std::list<Property*> getPropertyList() const override
-    {
-        std::list<Property*> list = Object::getPropertyList();
-        list.insert(list.end(), {&AlphaProperty, &LayerProperty, &TintProperty, &OffsetProperty, &VisibleProperty});
-        return list;
-    }
-
-    void setAlpha(float value)
-    {
-        m_alpha = value;
-        ++alphaWrites;
-        if (onAlphaWritten)
-            onAlphaWritten();
-    }
-    float getAlpha() const { return m_alpha; }
-    void setLayer(int value) { m_layer = value; }
-    int getLayer() const { return m_layer; }
-    void setTint(const Ogre::ColourValue& value) { m_tint = value; }
-    const Ogre::ColourValue& getTint() const { return m_tint; }
-    void setOffset(const Ogre::Vector2& value) { m_offset = value; }
-    const Ogre::Vector2& getOffset() const { return m_offset; }
-    void setVisible(bool value) { m_visible = value; }
-    bool isVisible() const { return m_visible; }
-
-    int alphaWrites = 0;
-    /// Runs inside the alpha setter, to act from within an animation step.
-    std::function<void()> onAlphaWritten;
-
-private:
-    float m_alpha = 0.0f;
-    int m_layer = 0;
-    Ogre::ColourValue m_tint = Ogre::ColourValue::Black;
-    Ogre::Vector2 m_offset = Ogre::Vector2::ZERO;
-    bool m_visible = true;
-};
-
-GenericAnimableProperty<Lamp, float> Lamp::AlphaProperty("Alpha", &Lamp::setAlpha, &Lamp::getAlpha, "Lamp", "Slider",
-                                                         0.0f, 1.0f, ReadWrite);
-GenericAnimableProperty<Lamp, int> Lamp::LayerProperty("Layer", &Lamp::setLayer, &Lamp::getLayer, "Lamp", "Spinbox",
-                                                       -10.0f, 10.0f, ReadWrite);
-GenericAnimablePropertyConstRef<Lamp, Ogre::ColourValue>
-    Lamp::TintProperty("Tint", &Lamp::setTint, &Lamp::getTint, "Lamp", "ColorChooser", 0.0f, 0.0f, ReadWrite);
-GenericAnimablePropertyConstRef<Lamp, Ogre::Vector2>
-    Lamp::OffsetProperty("Offset", &Lamp::setOffset, &Lamp::getOffset, "Lamp", "Vector2Editor", 0.0f, 0.0f, ReadWrite);
-GenericProperty<Lamp, bool> Lamp::VisibleProperty("Visible", &Lamp::setVisible, &Lamp::isVisible, "Lamp", "Checkbox",
-                                                  0.0f, 0.0f, ReadWrite);
 
 /// Records the finished animations of the objects it is connected to and runs an optional action on each.
 class FinishedRecorder

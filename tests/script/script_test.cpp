@@ -1,5 +1,6 @@
 #include "KoroAnimableProperty.h"
 #include "KoroProperty.h"
+#include "core/Lamp.h"
 #include "core/Recorders.h"
 #include "engine/core/Animation.h"
 #include "engine/core/EventArgs.h"
@@ -26,43 +27,13 @@
 #include <vector>
 
 using namespace Koro;
+using testing_support::Lamp;
 using testing_support::LogRecorder;
 
 namespace
 {
 
-constexpr unsigned int ReadWrite = Property::FlagReadable | Property::FlagWritable;
 const ObjectName GameClock("DefaultGameClock");
-
-class Lamp : public Object
-{
-public:
-    explicit Lamp(const ObjectName& name = "lamp") : Object(name) {}
-
-    static GenericAnimableProperty<Lamp, float> AlphaProperty;
-    static GenericProperty<Lamp, bool> VisibleProperty;
-
-    std::list<Property*> getPropertyList() const override
-    {
-        std::list<Property*> list = Object::getPropertyList();
-        list.insert(list.end(), {&AlphaProperty, &VisibleProperty});
-        return list;
-    }
-
-    void setAlpha(float value) { m_alpha = value; }
-    float getAlpha() const { return m_alpha; }
-    void setVisible(bool value) { m_visible = value; }
-    bool isVisible() const { return m_visible; }
-
-private:
-    float m_alpha = 0.0f;
-    bool m_visible = true;
-};
-
-GenericAnimableProperty<Lamp, float> Lamp::AlphaProperty("Alpha", &Lamp::setAlpha, &Lamp::getAlpha, "Lamp", "Slider",
-                                                         0.0f, 1.0f, ReadWrite);
-GenericProperty<Lamp, bool> Lamp::VisibleProperty("Visible", &Lamp::setVisible, &Lamp::isVisible, "Lamp", "Checkbox",
-                                                  0.0f, 0.0f, ReadWrite);
 
 std::vector<unsigned char> bytesOf(const std::string& text)
 {
