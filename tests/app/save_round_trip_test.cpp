@@ -16,7 +16,7 @@
 #include "engine/scene/LevelManager.h"
 #include "engine/sound/SoundManagerOAL.h"
 
-#include "hud/SampleClicks.h"
+#include "hud/SamplePlay.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +37,18 @@ using Koro::Testing::GameOptions;
 using Koro::Testing::GameSession;
 using Tumo::Interface;
 using Tumo::TumoApplicationModule;
+using Tumo::Testing::clickObject;
+using Tumo::Testing::clickWindow;
+using Tumo::Testing::SampleSettleSeconds;
 
-constexpr Koro::Rect2D WindowSize{1280, 960};
-constexpr float Step = 0.05f;
-constexpr float SettleSeconds = 0.5f;
 constexpr unsigned int MusicPriority = 85;
 constexpr const char* SaveName = "savegame_1.sav";
 constexpr const char* ExpectedStateFile = "played.txt";
 
 GameOptions sessionOptions(const fs::path& user, const char* startingLevel)
 {
-    GameOptions options;
-    options.windowSize = WindowSize;
-    options.step = Step;
+    GameOptions options = Tumo::Testing::sampleOptions(startingLevel);
     options.userDirectory = user;
-    options.settings = {{"game_mode", "None"}, {"starting_level", startingLevel}};
     return options;
 }
 
@@ -68,24 +65,14 @@ TumoApplicationModule& module()
 void enter(GameSession& game, const char* level)
 {
     Koro::LevelManager::getInstance().setMainLevelName(ObjectName(level));
-    game.advance(SettleSeconds);
-}
-
-void clickObject(GameSession& game, const char* name)
-{
-    Tumo::Testing::clickObject(game, WindowSize, Step, name);
-}
-
-void clickWindow(GameSession& game, const Koro::GUIWindow* window)
-{
-    Tumo::Testing::clickWindow(game, WindowSize, Step, window);
+    game.advance(SampleSettleSeconds);
 }
 
 /// The child's part: progress in the wreck and on the dock, the key in hand, the mask on and music playing.
 void playAndSave(const fs::path& user)
 {
     GameSession game(sessionOptions(user, "dock"));
-    game.advance(SettleSeconds);
+    game.advance(SampleSettleSeconds);
     enter(game, "shipwreck");
     ASSERT_TRUE(module().getSearchMaskEnabled());
     clickObject(game, "doubloon");
@@ -131,7 +118,7 @@ TEST(SaveRoundTrip, AGameSavedInTheMiddleOfPlayIsTheSameInANewProcess)
     const std::string played = Koro::Testing::readTextFile(user / ExpectedStateFile);
 
     GameSession game(sessionOptions(user, "last"));
-    game.advance(SettleSeconds);
+    game.advance(SampleSettleSeconds);
     EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("dock")) << "the newest save's level";
     const std::string fresh = describeGame();
     ASSERT_TRUE(module().loadGame(SaveName));

@@ -1,16 +1,10 @@
 // Plays the sample's dock to its end with the mouse, as a player would: each object is clicked at the centre of
 // its picture, the key is taken from the bar and used on the shed door, and the last object ends the level.
 
-#include "hud/TumoInterface.h"
-#include "sprites/TumoSpriteInteractionComponent.h"
-#include "support/GameFixture.h"
+#include "hud/SamplePlay.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
-#include "engine/runtime/Application.h"
-#include "engine/scene/LevelManager.h"
-
-#include "hud/SampleClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +13,7 @@
 namespace
 {
 using Koro::ObjectName;
-using Tumo::Interface;
 
-constexpr Koro::Rect2D WindowSize{1280, 960};
-constexpr float Step = 0.05f;
-constexpr float SettleSeconds = 0.5f;
 constexpr float CountdownSeconds = 300.0f;
 constexpr float PenaltySeconds = 10.0f;
 
@@ -31,30 +21,10 @@ constexpr float PenaltySeconds = 10.0f;
 const char* const SoughtObjects[] = {"anchor",      "bottle", "map_tube",  "ships_bell", "crate",   "crate_small",
                                      "fish_basket", "oar",    "rope_coil", "spyglass",   "compass", "gull"};
 
-class DockPlayTest : public Koro::Testing::GameFixture
+class DockPlayTest : public Tumo::Testing::SamplePlayTest
 {
 protected:
-    void SetUp() override
-    {
-        Koro::Testing::GameOptions options;
-        options.windowSize = WindowSize;
-        options.step = Step;
-        options.settings = {{"game_mode", "None"}, {"starting_level", "dock"}};
-        boot(options);
-        game().advance(SettleSeconds);
-        ASSERT_NE(Interface::getInstancePtr(), nullptr);
-    }
-
-    static Interface& hud() { return Interface::getInstance(); }
-
-    static Koro::GameObject* object(const char* name)
-    {
-        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
-    }
-
-    void clickObject(const char* name) { Tumo::Testing::clickObject(game(), WindowSize, Step, name); }
-
-    void clickWindow(const Koro::GUIWindow* window) { Tumo::Testing::clickWindow(game(), WindowSize, Step, window); }
+    void SetUp() override { start("dock"); }
 };
 
 TEST_F(DockPlayTest, ThePlayerFindsEverythingOpensTheShedAndReachesTheMap)

@@ -2,16 +2,11 @@
 // empties as things are found; on the table a quarter of the chart is taken, turned in the hand and laid in its place.
 
 #include "app/TumoApplicationModule.h"
-#include "hud/TumoInterface.h"
-#include "sprites/TumoSpriteInteractionComponent.h"
-#include "support/GameFixture.h"
+#include "hud/SamplePlay.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/runtime/Application.h"
-#include "engine/scene/LevelManager.h"
-
-#include "hud/SampleClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,59 +15,15 @@
 namespace
 {
 using Koro::ObjectName;
-using Tumo::Interface;
 
-constexpr Koro::Rect2D WindowSize{1280, 960};
-constexpr float Step = 0.05f;
-constexpr float SettleSeconds = 0.5f;
-constexpr int QuarterTurns = 4;
 constexpr const char* FirstSlotImage = "Tumo/Interface/Inventory/Image/0";
-/// The first slot's centre; at 1280 x 960 window pixels are the bar's reference pixels.
-constexpr int FirstSlotX = 840;
-constexpr int SlotY = 882;
 constexpr int PointerX = 600;
 constexpr int PointerY = 400;
 
-class SampleLevelsTest : public Koro::Testing::GameFixture
+class SampleLevelsTest : public Tumo::Testing::SamplePlayTest
 {
 protected:
-    void start(const char* level)
-    {
-        Koro::Testing::GameOptions options;
-        options.windowSize = WindowSize;
-        options.step = Step;
-        options.settings = {{"game_mode", "None"}, {"starting_level", level}};
-        boot(options);
-        game().advance(SettleSeconds);
-        ASSERT_NE(Interface::getInstancePtr(), nullptr);
-    }
-
-    static Interface& hud() { return Interface::getInstance(); }
-
-    static Koro::GameObject* object(const char* name)
-    {
-        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
-    }
-
-    static refs::Ptr<Tumo::SpriteInteractionComponent> sprite(const char* name)
-    {
-        Koro::GameObject* found = object(name);
-        return found ? found->getComponent<Tumo::SpriteInteractionComponent>(false)
-                     : refs::Ptr<Tumo::SpriteInteractionComponent>();
-    }
-
     static std::string picture(const char* name) { return sprite(name)->getSpriteImageFile(); }
-
-    static bool isTurned(const std::string& image)
-    {
-        return image.find("_90.") != std::string::npos || image.find("_180.") != std::string::npos ||
-               image.find("_270.") != std::string::npos;
-    }
-
-    void clickObject(const char* name, unsigned int button = Koro::MouseEventArgs::Left)
-    {
-        Tumo::Testing::clickObject(game(), WindowSize, Step, name, button);
-    }
 };
 
 TEST_F(SampleLevelsTest, TheWreckIsSearchedUnderTheMask)
@@ -110,8 +61,7 @@ TEST_F(SampleLevelsTest, AQuarterOfTheChartIsTurnedUprightAndLaidInItsPlace)
     ASSERT_TRUE(hud().hasInventoryItem(ObjectName(piece)));
     Koro::GUIWindow* held = game().element(FirstSlotImage);
     ASSERT_NE(held, nullptr);
-    game().click(FirstSlotX, SlotY);
-    game().advance(Step);
+    takeFromFirstSlot();
     ASSERT_EQ(hud().getCursorItemName(), ObjectName(piece));
 
     // The piece in hand follows the pointer.

@@ -1,15 +1,11 @@
 // Plays the sample from the dock to the ending and back to the title with the mouse, as a player would, and runs
 // out of time on the timed levels.
 
-#include "hud/TumoInterface.h"
-#include "sprites/TumoSpriteInteractionComponent.h"
-#include "support/GameFixture.h"
+#include "hud/SamplePlay.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/LevelManager.h"
-
-#include "hud/SampleClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +14,9 @@
 namespace
 {
 using Koro::ObjectName;
-using Tumo::Interface;
 
-constexpr Koro::Rect2D WindowSize{1280, 960};
-constexpr float Step = 0.05f;
-constexpr float SettleSeconds = 0.5f;
 /// Long enough for the message of a level done, shown over the next one, to go.
 constexpr float LevelChangeSeconds = 5.0f;
-constexpr int QuarterTurns = 4;
-/// The bar's first inventory slot; at 1280 x 960 window pixels are the bar's reference pixels.
-constexpr int FirstSlotX = 840;
-constexpr int SlotY = 882;
 
 const char* const DockObjects[] = {"anchor",      "bottle", "map_tube",  "ships_bell", "crate",   "crate_small",
                                    "fish_basket", "oar",    "rope_coil", "spyglass",   "compass", "gull"};
@@ -36,53 +24,10 @@ const char* const WreckObjects[] = {"doubloon", "hourglass", "sextant", "skull",
                                     "teapot",   "candle",    "boot",    "starfish"};
 const char* const Quarters[] = {"nw", "ne", "sw", "se"};
 
-class SampleRoadTest : public Koro::Testing::GameFixture
+class SampleRoadTest : public Tumo::Testing::SamplePlayTest
 {
 protected:
-    void start(const char* level)
-    {
-        Koro::Testing::GameOptions options;
-        options.windowSize = WindowSize;
-        options.step = Step;
-        options.settings = {{"game_mode", "None"}, {"starting_level", level}};
-        boot(options);
-        game().advance(SettleSeconds);
-        ASSERT_NE(Interface::getInstancePtr(), nullptr);
-    }
-
-    static Interface& hud() { return Interface::getInstance(); }
-
     static std::string mainLevel() { return Koro::LevelManager::getInstance().getMainLevelName().toString(); }
-
-    static Koro::GameObject* object(const std::string& name)
-    {
-        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
-    }
-
-    static refs::Ptr<Tumo::SpriteInteractionComponent> sprite(const std::string& name)
-    {
-        Koro::GameObject* found = object(name);
-        return found ? found->getComponent<Tumo::SpriteInteractionComponent>(false)
-                     : refs::Ptr<Tumo::SpriteInteractionComponent>();
-    }
-
-    static bool isTurned(const std::string& image)
-    {
-        return image.find("_90.") != std::string::npos || image.find("_180.") != std::string::npos ||
-               image.find("_270.") != std::string::npos;
-    }
-
-    /// A click on the centre of the object's picture, as the level places it in the window.
-    void clickObject(const std::string& name, unsigned int button = Koro::MouseEventArgs::Left)
-    {
-        Tumo::Testing::clickObject(game(), WindowSize, Step, name, button);
-    }
-
-    void takeFromFirstSlot()
-    {
-        game().click(FirstSlotX, SlotY);
-        game().advance(Step);
-    }
 
     void playDock()
     {

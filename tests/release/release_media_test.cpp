@@ -3,7 +3,7 @@
 
 #include "TumoLevelsDesc.h"
 #include "TumoPlugin.h"
-#include "hud/TumoInterface.h"
+#include "hud/SamplePlay.h"
 #include "hud/TumoMultiChoicePresenter.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "sprites/TumoSpriteLayerComponentDesc.h"
@@ -18,8 +18,6 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/story/Conversation.h"
 #include "engine/story/Quest.h"
-
-#include "hud/SampleClicks.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +36,7 @@ namespace
 namespace fs = std::filesystem;
 using Koro::ObjectName;
 using Koro::Testing::writeTextFile;
-using Tumo::Interface;
-
-constexpr Koro::Rect2D WindowSize{1280, 960};
-constexpr float Step = 0.05f;
-constexpr float SettleSeconds = 0.5f;
+using Tumo::Testing::SampleSettleSeconds;
 /// Longer than any line of the dock's talk takes to read.
 constexpr float LongestReadingSeconds = 4.0f;
 constexpr int MaxGreetingLines = 3;
@@ -108,11 +102,9 @@ TEST(ReleaseFolderTest, HoldsTheBinaryFormsAndNoneOfTheirSources)
 
 Koro::Testing::GameOptions releaseOptions(const std::string& startingLevel)
 {
-    Koro::Testing::GameOptions options;
+    Koro::Testing::GameOptions options = Tumo::Testing::sampleOptions(startingLevel);
     options.gameDirectory = releaseGameDirectory();
-    options.windowSize = WindowSize;
-    options.step = Step;
-    options.settings = {{"binary_files", "true"}, {"game_mode", "None"}, {"starting_level", startingLevel}};
+    options.settings.insert(options.settings.begin(), {"binary_files", "true"});
     return options;
 }
 
@@ -130,7 +122,7 @@ class ReleaseLevelTest : public Koro::Testing::GameFixture, public ::testing::Wi
 TEST_P(ReleaseLevelTest, IsEnteredFromItsArchiveWithoutAnErrorOrAWarning)
 {
     boot(releaseOptions(GetParam()));
-    game().advance(SettleSeconds);
+    game().advance(SampleSettleSeconds);
     EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName(GetParam()));
     expectACleanLog(game());
 }
@@ -138,26 +130,10 @@ TEST_P(ReleaseLevelTest, IsEnteredFromItsArchiveWithoutAnErrorOrAWarning)
 INSTANTIATE_TEST_SUITE_P(SampleLevels, ReleaseLevelTest,
                          ::testing::Values("intro", "map", "dock", "shipwreck", "chart_puzzle"));
 
-class ReleasePlayTest : public Koro::Testing::GameFixture
+class ReleasePlayTest : public Tumo::Testing::SamplePlayTest
 {
 protected:
-    void SetUp() override
-    {
-        boot(releaseOptions("dock"));
-        game().advance(SettleSeconds);
-        ASSERT_NE(Interface::getInstancePtr(), nullptr);
-    }
-
-    static Interface& hud() { return Interface::getInstance(); }
-
-    static Koro::GameObject* object(const char* name)
-    {
-        return Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
-    }
-
-    void clickObject(const char* name) { Tumo::Testing::clickObject(game(), WindowSize, Step, name); }
-
-    void clickWindow(const Koro::GUIWindow* window) { Tumo::Testing::clickWindow(game(), WindowSize, Step, window); }
+    void SetUp() override { start(releaseOptions("dock")); }
 };
 
 TEST_F(ReleasePlayTest, TheDockPlaysFromTheBinaryFormsWithoutAnErrorOrAWarning)
