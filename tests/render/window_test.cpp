@@ -7,6 +7,7 @@
 #include "engine/gui/TextureCache.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
+#include "support/GameSession.h"
 #include "support/Pictures.h"
 
 #include <OgreRenderWindow.h>
@@ -142,9 +143,7 @@ protected:
         m_window = std::make_unique<Window>(*m_platform, settings);
         m_textures = std::make_unique<TextureCache>(cacheSettings());
         m_renderer = std::make_unique<QuadRenderer>(*m_window, *m_textures);
-        char folder[] = "/tmp/koro-render-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
+        m_folder = m_scratch.path();
     }
 
     void TearDown() override
@@ -155,7 +154,6 @@ protected:
         m_window.reset();
         m_platform.reset();
         m_logs.getDefaultLog()->removeListener(&m_errors);
-        fs::remove_all(m_folder);
     }
 
     virtual TextureCache::Settings cacheSettings() const { return {}; }
@@ -219,6 +217,7 @@ protected:
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<QuadRenderer> m_renderer;
     std::unique_ptr<FontCache> m_fonts;
+    Testing::ScratchDirectory m_scratch;
     fs::path m_folder;
 };
 
