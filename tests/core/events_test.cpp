@@ -1,106 +1,19 @@
 #include "KoroEventHandler.h"
 #include "engine/core/Object.h"
 
+#include "support/AllocationWatch.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
-// Global allocations are counted while `countAllocations` runs its work.
-namespace
-{
-
-struct Allocations
-{
-    long made = 0;
-    long freed = 0;
-};
-
-Allocations g_counted;
-bool g_counting = false;
-
-template <class Work> Allocations countAllocations(Work&& work)
-{
-    g_counted = {};
-    g_counting = true;
-    work();
-    g_counting = false;
-    return g_counted;
-}
-
-void* allocate(std::size_t size)
-{
-    if (g_counting)
-        ++g_counted.made;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void release(void* block) noexcept
-{
-    if (!block)
-        return;
-    if (g_counting)
-        ++g_counted.freed;
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* block) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    release(block);
-}
-
 namespace events
 {
+
+using Koro::Testing::Allocations;
+using Koro::Testing::watchAllocations;
 
 using Koro::Object;
 using Connection = refs::Ptr<Object::Connection>;
@@ -493,7 +406,7 @@ TEST(Allocation, DispatchOverAThousandConnectionsAllocatesNothing)
         connections.push_back(connect(input, recorder, 100));
     const Koro::EventArgs args(&input);
 
-    const Allocations counted = countAllocations([&] { input.fire(Moved, args); });
+    const Allocations counted = watchAllocations([&] { input.fire(Moved, args); });
 
     EXPECT_EQ(counted.made, 0);
     for (const Recorder& recorder : recorders)
@@ -510,7 +423,7 @@ TEST(Allocation, ExhaustedPoolFailsAndFreesTheCountBlock)
 
     Recorder recorder;
     bool emptied = false;
-    const Allocations counted = countAllocations(
+    const Allocations counted = watchAllocations(
         [&]
         {
             try

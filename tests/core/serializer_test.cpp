@@ -1,56 +1,13 @@
 #include "KoroSerializerOperators.h"
 
+#include "support/AllocationWatch.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <bit>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <tuple>
 #include <utility>
-
-// Every allocation of the process goes through here, so that a test can see the largest one a load asked for.
-namespace
-{
-std::atomic<std::size_t> g_largestAllocation{0};
-
-void* allocate(std::size_t size)
-{
-    std::size_t largest = g_largestAllocation.load();
-    while (size > largest && !g_largestAllocation.compare_exchange_weak(largest, size))
-    {
-    }
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace
 {
@@ -330,17 +287,21 @@ TEST(Serializer, EveryTruncationThrowsWithoutALargeAllocation)
     {
         Values read;
         Serializer in(Serializer::Load, Bytes(full.begin(), full.begin() + size));
-        g_largestAllocation = 0;
-        try
-        {
-            read.transfer(in);
-            ADD_FAILURE() << "no exception with " << size << " of " << full.size() << " bytes";
-        }
-        catch (const Koro::Exception& e)
-        {
-            EXPECT_NE(e.getDescription().find("Unexpected end of data"), std::string::npos) << e.getDescription();
-        }
-        EXPECT_LT(g_largestAllocation.load(), SmallAllocation) << "with " << size << " bytes";
+        const Koro::Testing::Allocations allocations = Koro::Testing::watchAllocations(
+            [&]
+            {
+                try
+                {
+                    read.transfer(in);
+                    ADD_FAILURE() << "no exception with " << size << " of " << full.size() << " bytes";
+                }
+                catch (const Koro::Exception& e)
+                {
+                    EXPECT_NE(e.getDescription().find("Unexpected end of data"), std::string::npos)
+                        << e.getDescription();
+                }
+            });
+        EXPECT_LT(allocations.largest, SmallAllocation) << "with " << size << " bytes";
     }
 }
 
@@ -362,9 +323,9 @@ TEST(Serializer, HugeStoredLengthsFailAtOnce)
     {
         // For a name the first four bytes are its hash; for the others the length or count is 0xFFFFFFFF.
         Serializer in(Serializer::Load, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c', 'd'});
-        g_largestAllocation = 0;
-        EXPECT_THROW(c.load(in), Koro::Exception) << c.what;
-        EXPECT_LT(g_largestAllocation.load(), 4096u) << c.what;
+        const Koro::Testing::Allocations allocations =
+            Koro::Testing::watchAllocations([&] { EXPECT_THROW(c.load(in), Koro::Exception) << c.what; });
+        EXPECT_LT(allocations.largest, 4096u) << c.what;
     }
 }
 

@@ -3,19 +3,19 @@
 // checksum made right again, the readers themselves meet the damage and either refuse the file or load it, without
 // a crash or an allocation that the file's size cannot explain.
 
+#include "hud/SamplePlay.h"
 #include "save/SavedGameText.h"
 #include "save/TumoSaveGameDesc.h"
+#include "support/AllocationWatch.h"
 #include "support/GameFixture.h"
 
 #include "engine/core/Serializer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,88 +23,14 @@
 namespace
 {
 
-/// The largest single request made through operator new while `g_watching` is set.
-std::atomic<bool> g_watching{false};
-std::atomic<std::size_t> g_largest{0};
-
-void* allocate(std::size_t size)
-{
-    if (g_watching.load(std::memory_order_relaxed))
-    {
-        std::size_t seen = g_largest.load(std::memory_order_relaxed);
-        while (size > seen && !g_largest.compare_exchange_weak(seen, size))
-        {
-        }
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-namespace
-{
-
 namespace fs = std::filesystem;
-using Koro::ObjectName;
 using Koro::Testing::describeGame;
-using Koro::Testing::GameOptions;
 using Koro::Testing::GameSession;
-using Tumo::Interface;
 using Tumo::TumoApplicationModule;
+using Tumo::Testing::clickObject;
+using Tumo::Testing::SampleSettleSeconds;
+using Tumo::Testing::SampleStep;
 
-constexpr Koro::Rect2D WindowSize{1280, 960};
-constexpr float Step = 0.05f;
-constexpr float SettleSeconds = 0.5f;
 constexpr const char* SaveName = "savegame_1.sav";
 constexpr const char* DamagedName = "savegame_2.sav";
 /// The frame in front of the body: file id, header size, header, body size, checksum.
@@ -125,32 +51,13 @@ TumoApplicationModule& module()
     return *TumoApplicationModule::fromApplication();
 }
 
-GameOptions sessionOptions()
-{
-    GameOptions options;
-    options.windowSize = WindowSize;
-    options.step = Step;
-    options.settings = {{"game_mode", "None"}, {"starting_level", "dock"}};
-    return options;
-}
-
-void clickObject(GameSession& game, const char* name)
-{
-    Koro::GameObject* object = Koro::LevelManager::getInstance().getGameObjectByName(ObjectName(name), nullptr);
-    ASSERT_NE(object, nullptr) << name;
-    const Koro::UVector2 centre = object->getComponent<Tumo::SpriteInteractionComponent>(false)->getSpriteCenter();
-    game.click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(WindowSize.width))),
-               static_cast<int>(centre.y.asAbsolute(static_cast<float>(WindowSize.height))));
-    game.advance(Step);
-}
-
 /// Boots on the dock, finds the anchor, picks up the key and saves; the save's bytes.
 std::vector<unsigned char> playAndSave(GameSession& game)
 {
-    game.advance(SettleSeconds);
+    game.advance(SampleSettleSeconds);
     clickObject(game, "anchor");
     clickObject(game, "key");
-    game.advance(SettleSeconds);
+    game.advance(SampleSettleSeconds);
     EXPECT_TRUE(module().saveGame(SaveName));
     const std::string text = Koro::Testing::readTextFile(game.userDirectory() / "saves" / SaveName);
     return {text.begin(), text.end()};
@@ -219,7 +126,7 @@ unsigned int chooseSeed()
 
 TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
 {
-    GameSession game(sessionOptions());
+    GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
     const std::string before = describeGame();
@@ -249,7 +156,7 @@ TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
 
 TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
 {
-    GameSession game(sessionOptions());
+    GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
     const unsigned int seed = chooseSeed();
@@ -265,14 +172,13 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
             mutateBody(damaged, random);
         repairFrame(damaged);
         writeDamaged(game, damaged);
-        g_largest = 0;
-        g_watching = true;
-        const bool ok = module().loadGame(DamagedName);
-        g_watching = false;
+        bool ok = false;
+        const Koro::Testing::Allocations allocations =
+            Koro::Testing::watchAllocations([&] { ok = module().loadGame(DamagedName); });
         loaded += ok ? 1 : 0;
-        ASSERT_LT(g_largest.load(), AllocationCap) << "case " << i;
+        ASSERT_LT(allocations.largest, AllocationCap) << "case " << i;
         // A frame or two, so that what a load put in place is also drawn and updated.
-        game.advance(Step);
+        game.advance(SampleStep);
     }
     std::printf("repaired-body cases run: %u, loaded: %u\n", RepairedCases, loaded);
     ASSERT_TRUE(module().loadGame(SaveName)) << "the undamaged save after the damaged ones";
