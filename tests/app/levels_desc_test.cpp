@@ -1,14 +1,12 @@
 #include "TumoLevelsDesc.h"
+#include "support/GameSession.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <list>
 #include <string>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Tumo::LevelsDesc;
@@ -19,21 +17,14 @@ namespace
 class LevelsDescTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("levels_desc_" + std::to_string(getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::string write(const std::string& name, const std::string& text)
     {
-        const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
+        const fs::path path = scratch.path() / name;
+        Koro::Testing::writeTextFile(path, text);
         return path.string();
     }
 
-    fs::path folder;
+    Koro::Testing::ScratchDirectory scratch;
 };
 
 using Names = std::list<std::string>;
@@ -70,7 +61,7 @@ TEST_F(LevelsDescTest, BinaryFormKeepsTheListAndRefusesDamagedFiles)
     LevelsDesc written;
     ASSERT_TRUE(
         written.initFromXmlFile(write("levels.xml", R"(<Levels><Level name="intro"/><Level name="map"/></Levels>)")));
-    const std::string bin = (folder / "levels.bin").string();
+    const std::string bin = (scratch.path() / "levels.bin").string();
     ASSERT_TRUE(written.storeAsBinFile(bin));
 
     LevelsDesc read;

@@ -49,7 +49,7 @@ protected:
         enter("dock");
 
         const std::string tone = (scratch / "tone.wav").string();
-        writeFile(tone, silentWave());
+        writeTextFile(tone, silentWave());
         sound = &SoundManagerOAL::getInstance();
         // The folders a track is reported under, as the engine names them.
         const std::map<std::string, std::string> folders{

@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         ModuleHarness::SetUp();
-        writeFile(game / "resources.cfg", "[General]\nFileSystem=given\n");
-        writeFile(game / "media-release.cfg", "[General]\nFileSystem=release\n");
+        writeTextFile(game / "resources.cfg", "[General]\nFileSystem=given\n");
+        writeTextFile(game / "media-release.cfg", "[General]\nFileSystem=release\n");
         fs::create_directories(game / "given");
         fs::create_directories(game / "release");
         startOgre();
@@ -74,10 +74,10 @@ TEST_F(Resources, BinaryModeReadsTheReleaseConfigurationAndOnlyTheMediaFolder)
 
 TEST_F(Resources, PrecompiledDataIsOpenedAndHandedOver)
 {
-    writeFile(game / "media" / "gpu_programs_softshadows.dat", "shaders");
-    writeFile(game / "media" / "materials_softshadows.dat", "materials");
-    writeFile(game / "media" / "particles.bin", "twelve bytes");
-    writeFile(game / "media" / "material_references.dat", "refs");
+    writeTextFile(game / "media" / "gpu_programs_softshadows.dat", "shaders");
+    writeTextFile(game / "media" / "materials_softshadows.dat", "materials");
+    writeTextFile(game / "media" / "particles.bin", "twelve bytes");
+    writeTextFile(game / "media" / "material_references.dat", "refs");
     start({{"binary_files", "true"},
            {"shadow_detail", "3"},
            {"precompiled_shaders", "true"},
@@ -153,7 +153,7 @@ TEST_F(Resources, ALevelWhoseGroupExistsStillGetsItsFolders)
 TEST_F(Resources, BinaryModeTakesTheLevelFromItsArchive)
 {
     const fs::path levels = game / "media" / "levels";
-    writeFile(levels / "dock.level.xml", "<Level name=\"dock\"/>");
+    writeTextFile(levels / "dock.level.xml", "<Level name=\"dock\"/>");
     ASSERT_EQ(std::system(("cd '" + levels.string() + "' && zip -q dock.dat dock.level.xml").c_str()), 0);
     start({{"binary_files", "true"}});
     ASSERT_TRUE(module->onSetupLevelResources("dock"));
@@ -170,9 +170,9 @@ TEST_F(Resources, SourceModeHandsEveryRegistryFileOver)
     for (const char* file : files)
     {
         const std::string attachment = std::string(file).substr(0, std::string(file).find('.'));
-        writeFile(game / "media" / file, "<AttachToBoneRegistry><Properties><Property name=\"m_" + attachment +
-                                             "\" value=\"Bone_" + attachment +
-                                             "\"/></Properties></AttachToBoneRegistry>");
+        writeTextFile(game / "media" / file, "<AttachToBoneRegistry><Properties><Property name=\"m_" + attachment +
+                                                 "\" value=\"Bone_" + attachment +
+                                                 "\"/></Properties></AttachToBoneRegistry>");
     }
     start();
     ASSERT_TRUE(module->onSetupResources("resources.cfg"));
@@ -186,7 +186,7 @@ TEST_F(Resources, SourceModeHandsEveryRegistryFileOver)
         expected.push_back("Parsing attach to bone registry definition file '" + file + "'...");
     EXPECT_EQ(expected.size(), 3u);
     std::vector<std::string> logged;
-    for (const LoggedMessage& message : recorder.from("Tumo::TumoApplicationModule::initRegistries"))
+    for (const LogRecorder::Message& message : recorder.from("Tumo::TumoApplicationModule::initRegistries"))
     {
         EXPECT_EQ(message.level, Koro::LogLevel::Information);
         logged.push_back(message.text);

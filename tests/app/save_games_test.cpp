@@ -5,6 +5,7 @@
 #include "hud/TumoInterface.h"
 #include "save/TumoSaveGameDesc.h"
 #include "support/GameFixture.h"
+#include "support/LogRecorder.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/ResourceLoader.h"
@@ -22,7 +23,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -64,32 +64,6 @@ SaveGameInfo header(int year, int month, int day, int hour, int minutes, int sec
     return info;
 }
 
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-/// Keeps the lines of the debug log, which receives the save-game messages.
-class DebugLogRecorder : public Koro::LogListener
-{
-public:
-    DebugLogRecorder() { Koro::LogManager::getInstance().getDefaultDebugLog()->addListener(this); }
-    ~DebugLogRecorder() override { Koro::LogManager::getInstance().getDefaultDebugLog()->removeListener(this); }
-    void messageLogged(const Koro::Log&, const std::string&, int, unsigned int, const std::string& text) override
-    {
-        lines.push_back(text);
-    }
-    bool contains(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
-
-    std::vector<std::string> lines;
-};
-
 class SaveGames : public Koro::Testing::GameFixture
 {
 protected:
@@ -98,7 +72,8 @@ protected:
         boot(dockOptions());
         game().advance(SettleSeconds);
         ASSERT_NE(Interface::getInstancePtr(), nullptr);
-        debugLog = std::make_unique<DebugLogRecorder>();
+        // The debug log receives the save-game messages.
+        debugLog = std::make_unique<Koro::Testing::LogRecorder>(*Koro::LogManager::getInstance().getDefaultDebugLog());
     }
     void TearDown() override
     {
@@ -138,7 +113,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<DebugLogRecorder> debugLog;
+    std::unique_ptr<Koro::Testing::LogRecorder> debugLog;
 };
 
 TEST_F(SaveGames, WithoutFilesListOnlyTheCurrentGame)
@@ -181,11 +156,11 @@ TEST_F(SaveGames, ListLeavesOutFilesThatCannotBeLoadedEachWithItsLine)
     writeSave("eight.sav", header(2011, 4, 30, 10, 0, 0), [](TumoSaveGameDesc& d) { d.saveGameInfo.version = 8; });
     writeSave("lost.sav", header(2011, 5, 3, 10, 0, 0, "atlantis"));
     writeSave("short.sav", header(2011, 5, 4, 10, 0, 0));
-    const std::string whole = readBytes(saveDirectory() / "short.sav");
-    writeBytes(saveDirectory() / "short.sav", whole.substr(0, whole.size() - 3));
+    const std::string whole = Koro::Testing::readTextFile(saveDirectory() / "short.sav");
+    Koro::Testing::writeTextFile(saveDirectory() / "short.sav", whole.substr(0, whole.size() - 3));
     std::string altered = whole;
     altered[altered.size() - 2] ^= 0x20;
-    writeBytes(saveDirectory() / "altered.sav", altered);
+    Koro::Testing::writeTextFile(saveDirectory() / "altered.sav", altered);
     Koro::LevelDesc foreign(ObjectName("dock"));
     Koro::FileResourceLoader files;
     ASSERT_TRUE(foreign.storeAsBinFile((saveDirectory() / "foreign.sav").string(), &files));
@@ -257,7 +232,7 @@ TEST_F(SaveGames, SavingShowsTheMessageAndNewSavesTakeTheLowestFreeNumbers)
 TEST_F(SaveGames, AFailedSaveShowsItsMessageAndLeavesTheEarlierFileWhole)
 {
     ASSERT_TRUE(module().saveGame("savegame_1.sav"));
-    const std::string earlier = readBytes(saveDirectory() / "savegame_1.sav");
+    const std::string earlier = Koro::Testing::readTextFile(saveDirectory() / "savegame_1.sav");
     hud().setHintCount(9);
 
     // No room: writes past a few bytes fail.
@@ -271,7 +246,7 @@ TEST_F(SaveGames, AFailedSaveShowsItsMessageAndLeavesTheEarlierFileWhole)
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_FALSE(savedWithoutRoom);
     EXPECT_EQ(shownText(), interfaceText("ID_MENU_SAVE_FAILED"));
-    EXPECT_EQ(readBytes(saveDirectory() / "savegame_1.sav"), earlier);
+    EXPECT_EQ(Koro::Testing::readTextFile(saveDirectory() / "savegame_1.sav"), earlier);
 
     // No folder.
     const fs::path moved = game().userDirectory() / "saves-moved";
@@ -279,7 +254,7 @@ TEST_F(SaveGames, AFailedSaveShowsItsMessageAndLeavesTheEarlierFileWhole)
     game().application().getGUIWindowManager()->showText("", 0.0f);
     EXPECT_FALSE(module().saveGame("savegame_1.sav"));
     EXPECT_EQ(shownText(), interfaceText("ID_MENU_SAVE_FAILED"));
-    EXPECT_EQ(readBytes(moved / "savegame_1.sav"), earlier);
+    EXPECT_EQ(Koro::Testing::readTextFile(moved / "savegame_1.sav"), earlier);
     EXPECT_TRUE(game().logContains("The game was not saved as 'savegame_1.sav'"));
 }
 
@@ -335,11 +310,11 @@ TEST_F(SaveGames, LoadingPutsTheSavedGameBackAndStartsItsMusic)
 TEST_F(SaveGames, AFileThatCannotBeLoadedChangesNothing)
 {
     writeSave("good.sav", header(2011, 5, 1, 10, 0, 0));
-    const std::string whole = readBytes(saveDirectory() / "good.sav");
-    writeBytes(saveDirectory() / "short.sav", whole.substr(0, whole.size() / 2));
+    const std::string whole = Koro::Testing::readTextFile(saveDirectory() / "good.sav");
+    Koro::Testing::writeTextFile(saveDirectory() / "short.sav", whole.substr(0, whole.size() / 2));
     std::string altered = whole;
     altered[altered.size() / 2] ^= 0x01;
-    writeBytes(saveDirectory() / "altered.sav", altered);
+    Koro::Testing::writeTextFile(saveDirectory() / "altered.sav", altered);
     writeSave("old.sav", header(2011, 5, 1, 10, 0, 0), [](TumoSaveGameDesc& d) { d.saveGameInfo.version = 7; });
     writeSave("lost.sav", header(2011, 5, 1, 10, 0, 0),
               [](TumoSaveGameDesc& d) { d.setMainLevelName(ObjectName("atlantis")); });

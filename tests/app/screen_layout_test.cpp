@@ -67,13 +67,13 @@ TEST(ScreenLayout, AWindowWithAZeroSideHasNoLayout)
 class VideoModes : public ModuleHarness
 {
 protected:
-    void writeUserSettings(const std::string& text) { writeFile(user / "settings-user.ini", text); }
+    void writeUserSettings(const std::string& text) { writeTextFile(user / "settings-user.ini", text); }
 
     /// The module's own warnings.
     std::vector<std::string> warnings() const
     {
         std::vector<std::string> texts;
-        for (const LoggedMessage& message : recorder.messages)
+        for (const LogRecorder::Message& message : recorder.messages)
         {
             if (message.level == Koro::LogLevel::Warning && message.source.starts_with("Tumo::"))
                 texts.push_back(message.text);

@@ -46,15 +46,8 @@ TumoApplicationModule& theModule()
 class StartUpTest : public GameFixture
 {
 protected:
-    void SetUp() override { logs.getDefaultLog()->addListener(&recorder); }
-    void TearDown() override
-    {
-        GameFixture::TearDown();
-        logs.getDefaultLog()->removeListener(&recorder);
-    }
-
     Koro::LogManager logs;
-    Tumo::Testing::LogRecorder recorder;
+    Koro::Testing::LogRecorder recorder{*logs.getDefaultLog()};
 };
 
 TEST_F(StartUpTest, WithoutMenusTheGameRunsInTheStartingLevel)
@@ -83,7 +76,7 @@ TEST_F(StartUpTest, WithoutMenusTheGameRunsInTheStartingLevel)
 
     // Every line of the sequence names it as its source, whichever of its steps writes the line.
     std::vector<std::string> lines;
-    for (const Tumo::Testing::LoggedMessage& message :
+    for (const Koro::Testing::LogRecorder::Message& message :
          recorder.from("Tumo::TumoApplicationModule::initPostRenderWindow"))
     {
         EXPECT_EQ(message.level, Koro::LogLevel::Information) << message.text;

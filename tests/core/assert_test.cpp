@@ -21,8 +21,8 @@ class GUIWindow;
 namespace
 {
 
+using Koro::Testing::LogRecorder;
 using testing_support::AssertRecorder;
-using testing_support::LogRecorder;
 
 void guarded(bool holds)
 {

@@ -16,7 +16,7 @@
 #include <vector>
 
 using namespace Koro;
-using testing_support::LogRecorder;
+using Koro::Testing::LogRecorder;
 
 namespace
 {

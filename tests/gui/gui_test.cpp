@@ -216,7 +216,7 @@ protected:
     }
 
     LogManager m_logs;
-    testing_support::LogRecorder m_log{*m_logs.getDefaultLog()};
+    Koro::Testing::LogRecorder m_log{*m_logs.getDefaultLog()};
     TaskManager m_tasks;
     GameStateManager m_states;
     InputSystem m_input;

@@ -8,17 +8,17 @@
 #include "engine/runtime/ApplicationModule.h"
 #include "engine/runtime/Settings.h"
 
-#include <OgreLogManager.h>
+#include "support/GameSession.h"
+#include "support/HeadlessOgre.h"
+#include "support/LogRecorder.h"
+
 #include <OgreResourceGroupManager.h>
-#include <OgreRoot.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,51 +27,12 @@
 using namespace Koro;
 namespace fs = std::filesystem;
 
-// Libraries stay mapped until the process ends, so that a leak report from inside a system library names it and
-// the suppressions below can match it.
-extern "C" int dlclose(void*)
-{
-    return 0;
-}
-
-// The window system and the GL driver keep some of what they allocate until the process ends.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:XQueryTree\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libLLVM\n";
-}
-
 namespace
 {
 
-struct Message
-{
-    unsigned int level;
-    std::string text;
-};
-
-class LogRecorder : public LogListener
-{
-public:
-    void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
-    {
-        messages.push_back({level, text});
-    }
-    std::vector<Message> messages;
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
+using Testing::LogRecorder;
+using Testing::readTextFile;
+using Testing::writeTextFile;
 
 fs::path binaryFolder()
 {
@@ -101,7 +62,7 @@ ProcessResult runLauncher(const std::vector<std::string>& arguments, const fs::p
     const fs::path err = scratch / "launcher.err";
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readTextFile(out), readTextFile(err)};
 }
 
 /// Owns settings bound to two of its properties.
@@ -169,22 +130,8 @@ class ApplicationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "application_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-        game = scratch / "game";
-        user = scratch / "user";
-        fs::create_directories(game);
-        writeFile(game / "resources.cfg", "FileSystem=media\n");
+        writeTextFile(game / "resources.cfg", "FileSystem=media\n");
         fs::create_directories(game / "media");
-        logs.getDefaultLog()->addListener(&recorder);
-    }
-
-    void TearDown() override
-    {
-        logs.getDefaultLog()->removeListener(&recorder);
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
     }
 
     std::unique_ptr<Application> makeApplication(std::vector<std::pair<std::string, std::string>> settings = {})
@@ -197,17 +144,12 @@ protected:
     }
 
     /// OGRE's resource system without a window.
-    void startOgre()
-    {
-        ogreLog = std::make_unique<Ogre::LogManager>();
-        ogreLog->createLog("Ogre", true, false, true);
-        ogre = std::make_unique<Ogre::Root>("", "", "");
-    }
+    void startOgre() { ogre = std::make_unique<Testing::HeadlessOgre>(); }
 
     std::vector<std::string> hooks() const
     {
         std::vector<std::string> result;
-        for (const Message& message : recorder.messages)
+        for (const LogRecorder::Message& message : recorder.messages)
         {
             if (message.text.rfind("hook ", 0) == 0)
                 result.push_back(message.text.substr(5));
@@ -218,7 +160,7 @@ protected:
     std::vector<std::string> warningsAbout(const std::string& fragment) const
     {
         std::vector<std::string> result;
-        for (const Message& message : recorder.messages)
+        for (const LogRecorder::Message& message : recorder.messages)
         {
             if (message.level <= LogLevel::Warning && message.text.find(fragment) != std::string::npos)
                 result.push_back(message.text);
@@ -227,24 +169,24 @@ protected:
     }
 
     LogManager logs;
-    LogRecorder recorder;
-    fs::path scratch;
-    fs::path game;
-    fs::path user;
-    std::unique_ptr<Ogre::LogManager> ogreLog;
-    std::unique_ptr<Ogre::Root> ogre;
+    LogRecorder recorder{*logs.getDefaultLog()};
+    Testing::ScratchDirectory scratchDirectory;
+    fs::path scratch = scratchDirectory.path();
+    fs::path game = scratch / "game";
+    fs::path user = scratch / "user";
+    std::unique_ptr<Testing::HeadlessOgre> ogre;
 };
 
 // --- Settings -------------------------------------------------------------------------------------------------------
 
 TEST_F(ApplicationTest, SettingsFileSkipsLinesThatDoNotParse)
 {
-    writeFile(user / "settings-user.ini", "# the user's\n"
-                                          "window_size = 800x600\n"
-                                          "\n"
-                                          "not a setting\n"
-                                          "=orphan\n"
-                                          "fullscreen=true\n");
+    writeTextFile(user / "settings-user.ini", "# the user's\n"
+                                              "window_size = 800x600\n"
+                                              "\n"
+                                              "not a setting\n"
+                                              "=orphan\n"
+                                              "fullscreen=true\n");
     SettingsManager settings(user.string());
     ASSERT_TRUE(settings.readSettingsFromFile("settings-user.ini"));
 
@@ -259,7 +201,7 @@ TEST_F(ApplicationTest, SettingsFileSkipsLinesThatDoNotParse)
 
 TEST_F(ApplicationTest, CommandLineWinsOverTheFileAndIsNotWritten)
 {
-    writeFile(user / "settings-user.ini", "window_size=800x600\nmusic_volume=0.5\n");
+    writeTextFile(user / "settings-user.ini", "window_size=800x600\nmusic_volume=0.5\n");
     SettingsManager settings(user.string());
     settings.readSettingsFromFile("settings-user.ini");
     settings.setFromCommandLine("window_size", "1024x768");
@@ -270,12 +212,12 @@ TEST_F(ApplicationTest, CommandLineWinsOverTheFileAndIsNotWritten)
     EXPECT_EQ(settings.get("window_size"), "1024x768");
     EXPECT_TRUE(settings.isFromCommandLine("window_size"));
     ASSERT_TRUE(settings.writeSettingsToFile("settings-user.ini", true, false));
-    EXPECT_EQ(readFile(user / "settings-user.ini"), "music_volume=0.5\nwindow_size=800x600\n");
+    EXPECT_EQ(readTextFile(user / "settings-user.ini"), "music_volume=0.5\nwindow_size=800x600\n");
 
     // A value the user chooses afterwards is the user's own.
     settings.set("window_size", "1280x960", true);
     ASSERT_TRUE(settings.writeSettingsToFile("settings-user.ini", true, false));
-    EXPECT_EQ(readFile(user / "settings-user.ini"), "music_volume=0.5\nwindow_size=1280x960\n");
+    EXPECT_EQ(readTextFile(user / "settings-user.ini"), "music_volume=0.5\nwindow_size=1280x960\n");
 }
 
 TEST_F(ApplicationTest, CommandLineWinsOverTheFirstStartWindowSize)
@@ -299,7 +241,7 @@ TEST_F(ApplicationTest, CommandLineWinsOverTheFirstStartWindowSize)
 
 TEST_F(ApplicationTest, OnlyPersistentRegisteredSettingsAreWritten)
 {
-    writeFile(user / "settings-user.ini", "mode=Fast\nfrom_another_version=1\n");
+    writeTextFile(user / "settings-user.ini", "mode=Fast\nfrom_another_version=1\n");
     SettingsManager settings(user.string());
     settings.readSettingsFromFile("settings-user.ini");
     Dial dial;
@@ -311,16 +253,16 @@ TEST_F(ApplicationTest, OnlyPersistentRegisteredSettingsAreWritten)
     // Game code sets the property directly; the setting follows it.
     dial.setSubtitles(false);
     ASSERT_TRUE(settings.writeSettingsToFile("settings-user.ini", true, true));
-    EXPECT_EQ(readFile(user / "settings-user.ini"), "from_another_version=1\n"
-                                                    "# whether subtitles show\n"
-                                                    "subtitles=false\n");
+    EXPECT_EQ(readTextFile(user / "settings-user.ini"), "from_another_version=1\n"
+                                                        "# whether subtitles show\n"
+                                                        "subtitles=false\n");
     settings.forgetObject(&dial);
     EXPECT_EQ(settings.get("subtitles"), "false");
 }
 
 TEST_F(ApplicationTest, ASettingThatDoesNotParseIsLoggedWithItsKey)
 {
-    writeFile(user / "settings-user.ini", "subtitles=maybe\nmode=Fast\n");
+    writeTextFile(user / "settings-user.ini", "subtitles=maybe\nmode=Fast\n");
     SettingsManager settings(user.string());
     settings.readSettingsFromFile("settings-user.ini");
     Dial dial;
@@ -389,29 +331,29 @@ TEST_F(ApplicationTest, SettingsFileIsReplacedWhole)
     settings.set("a_long_key_that_goes", "short", true);
     ASSERT_TRUE(settings.writeSettingsToFile("settings-user.ini", true, false));
 
-    EXPECT_EQ(readFile(user / "settings-user.ini"), "a_long_key_that_goes=short\n");
+    EXPECT_EQ(readTextFile(user / "settings-user.ini"), "a_long_key_that_goes=short\n");
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(user))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"settings-user.ini"}) << "no temporary file is left";
 
     EXPECT_FALSE(settings.writeSettingsToFile("no/such/folder/settings.ini", true, false));
-    EXPECT_EQ(readFile(user / "settings-user.ini"), "a_long_key_that_goes=short\n");
+    EXPECT_EQ(readTextFile(user / "settings-user.ini"), "a_long_key_that_goes=short\n");
 }
 
 // --- Resources ------------------------------------------------------------------------------------------------------
 
 TEST_F(ApplicationTest, ResourceFileAddsItsGroupsAndSkipsWhatIsMissing)
 {
-    writeFile(game / "media" / "a.txt", "alpha");
-    writeFile(game / "levels" / "one" / "b.txt", "beta");
-    writeFile(game / "resources.cfg", "# shared\n"
-                                      "FileSystem=media\n"
-                                      "[Level One]\n"
-                                      "FileSystem = levels/one\n"
-                                      "Zip=missing.zip\n"
-                                      "Archive=levels\n"
-                                      "nonsense\n");
+    writeTextFile(game / "media" / "a.txt", "alpha");
+    writeTextFile(game / "levels" / "one" / "b.txt", "beta");
+    writeTextFile(game / "resources.cfg", "# shared\n"
+                                          "FileSystem=media\n"
+                                          "[Level One]\n"
+                                          "FileSystem = levels/one\n"
+                                          "Zip=missing.zip\n"
+                                          "Archive=levels\n"
+                                          "nonsense\n");
     startOgre();
     std::unique_ptr<Application> application = makeApplication();
     ASSERT_TRUE(application->setupResourcesFromFile("resources.cfg"));
@@ -430,7 +372,7 @@ TEST_F(ApplicationTest, ResourceFileAddsItsGroupsAndSkipsWhatIsMissing)
     ASSERT_TRUE(ResourceLoader::getDefault()->loadRawData("a.txt", bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "alpha");
     ASSERT_TRUE(ResourceLoader::getDefault()->storeRawData("media/c.bin", bytes));
-    EXPECT_EQ(readFile(game / "media" / "c.bin"), "alpha");
+    EXPECT_EQ(readTextFile(game / "media" / "c.bin"), "alpha");
 }
 
 TEST_F(ApplicationTest, SaveGroupIsFreshWhenAsked)
@@ -444,7 +386,7 @@ TEST_F(ApplicationTest, SaveGroupIsFreshWhenAsked)
     const fs::path saves = application->getUserSaveDirectory();
 
     // Written by another program: found from the next frame on.
-    writeFile(saves / "savegame_0.sav", "x");
+    writeTextFile(saves / "savegame_0.sav", "x");
     application->_updateFrame();
     EXPECT_TRUE(groups.resourceExists("Save", "savegame_0.sav"));
     fs::remove(saves / "savegame_0.sav");
@@ -590,7 +532,7 @@ TEST_F(ApplicationTest, LauncherWithoutDisplayEndsWithOneLine)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind("tumo: No display: ", 0), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(readFile(user / "logs" / "game.log").find("No display: "), std::string::npos);
+    EXPECT_NE(readTextFile(user / "logs" / "game.log").find("No display: "), std::string::npos);
 }
 
 TEST_F(ApplicationTest, ExitFromAHandlerEndsCleanlyWithTheLogWritten)
@@ -601,7 +543,7 @@ TEST_F(ApplicationTest, ExitFromAHandlerEndsCleanlyWithTheLogWritten)
                     scratch, "ASAN_OPTIONS=detect_leaks=0");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string log = readFile(user / "logs" / "game.log");
+    const std::string log = readTextFile(user / "logs" / "game.log");
     EXPECT_NE(log.find("hook run"), std::string::npos) << log;
     EXPECT_NE(log.find("hook exit"), std::string::npos) << log;
 }

@@ -35,7 +35,7 @@ protected:
     ComponentsTest() : log(*logs.getDefaultLog()) { Koro::registerSceneComponents(provider); }
 
     Koro::LogManager logs;
-    testing_support::LogRecorder log;
+    Koro::Testing::LogRecorder log;
     Koro::ComponentProvider provider;
 };
 

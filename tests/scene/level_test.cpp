@@ -189,7 +189,7 @@ protected:
     }
 
     Koro::LogManager logs;
-    testing_support::LogRecorder log;
+    Koro::Testing::LogRecorder log;
     Koro::ComponentProvider provider;
     std::filesystem::path folder;
     TestEnvironment environment;

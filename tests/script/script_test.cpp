@@ -27,8 +27,8 @@
 #include <vector>
 
 using namespace Koro;
+using Koro::Testing::LogRecorder;
 using testing_support::Lamp;
-using testing_support::LogRecorder;
 
 namespace
 {

@@ -277,7 +277,7 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
     Journal journal;
     for (const char* name : {"crate", "chart_jigsaw", "gull"})
         journal.listen(object(name));
-    testing_support::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
+    Koro::Testing::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
 
     const ObjectName overlay("Overlay");
     Koro::GameStateManager& states = Koro::GameStateManager::getInstance();
@@ -395,7 +395,7 @@ TEST_F(SpriteTest, ASpriteFreedByAListenerOfItsClickEndsTheRoadThere)
     const auto connection = Koro::connectHandler(spriteOf("crate"), SpriteInteractionComponent::EventMouseClickLeft,
                                                  &finder, &Finder::find, 1);
 
-    testing_support::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
+    Koro::Testing::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
     clickAt(CrateX + OpaqueDX, CrateY + MiddleDY);
     EXPECT_EQ(journal.take(), std::vector<std::string>{"crate:EventMouseClickLeft"});
     EXPECT_FALSE(debugLog.logged(Koro::LogLevel::Error, "No interaction component available."))
