@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "support/GameSession.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/EventArgs.h"
@@ -15,14 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Koro::ObjectName;
@@ -38,12 +35,10 @@ protected:
     {
         module.reset();
         application.reset();
-        fs::remove_all(root);
     }
 
     void start(std::vector<std::pair<std::string, std::string>> settings = {})
     {
-        root = fs::temp_directory_path() / ("tumo_module_" + std::to_string(getpid()));
         fs::create_directories(root / "game");
         fs::create_directories(root / "user");
         application = std::make_unique<Koro::Application>(
@@ -53,7 +48,8 @@ protected:
         module = std::make_unique<TumoApplicationModule>(desc);
     }
 
-    fs::path root;
+    Koro::Testing::ScratchDirectory scratch;
+    fs::path root = scratch.path();
     std::unique_ptr<Koro::Application> application;
     std::unique_ptr<TumoApplicationModule> module;
 };
@@ -156,12 +152,10 @@ TEST_F(ModuleTest, PreWindowSetUpBindsSettingsAndNamesTheEngineFlags)
 
     // Only the subtitle switch is the user's to keep; a resolved starting level must not stick.
     ASSERT_TRUE(application->getSettingsManager()->writeSettingsToFile("settings-user.ini", true, false));
-    std::ifstream file(root / "user" / "settings-user.ini");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("subtitles_enabled="), std::string::npos);
-    EXPECT_EQ(text.str().find("starting_level"), std::string::npos);
-    EXPECT_EQ(text.str().find("game_mode"), std::string::npos);
+    const std::string text = Koro::Testing::readTextFile(root / "user" / "settings-user.ini");
+    EXPECT_NE(text.find("subtitles_enabled="), std::string::npos);
+    EXPECT_EQ(text.find("starting_level"), std::string::npos);
+    EXPECT_EQ(text.find("game_mode"), std::string::npos);
 }
 
 TEST_F(ModuleTest, ListensToWindowSizesWhileItLives)

@@ -1,5 +1,6 @@
 #include "TumoApplicationModule.h"
 #include "TumoPlugin.h"
+#include "support/GameSession.h"
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/ApplicationModule.h"
@@ -10,8 +11,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 using Koro::ObjectName;
 
@@ -21,24 +20,16 @@ namespace
 class PluginTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("tumo_plugin_" + std::to_string(getpid()));
-        fs::create_directories(root);
-        makeApplication();
-    }
-    void TearDown() override
-    {
-        application.reset();
-        fs::remove_all(root);
-    }
+    void SetUp() override { makeApplication(); }
+    void TearDown() override { application.reset(); }
     void makeApplication()
     {
         application =
             std::make_unique<Koro::Application>(Koro::ApplicationOptions{root.string(), (root / "user").string(), {}});
     }
 
-    fs::path root;
+    Koro::Testing::ScratchDirectory scratch;
+    fs::path root = scratch.path();
     std::unique_ptr<Koro::Application> application;
 };
 

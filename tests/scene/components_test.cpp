@@ -12,10 +12,9 @@
 #include "engine/scene/ObjectInventoryComponent.h"
 #include "engine/scene/PlayerActionComponent.h"
 #include "engine/scene/SceneComponents.h"
+#include "support/GameSession.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -341,9 +340,8 @@ TEST_F(ComponentsTest, AnInventoryHoldsItemsByNameAndTellsWhoeverListens)
 
 TEST_F(ComponentsTest, GameObjectsAreCollectedFromDescriptionFilesWithTheirComponentsOwnFields)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("scene_descs_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const Koro::Testing::ScratchDirectory scratch;
+    const std::filesystem::path& folder = scratch.path();
     const std::string single = (folder / "one.xml").string();
     const std::string several = (folder / "many.xml").string();
     const auto interaction = [](const char* name)
@@ -359,7 +357,6 @@ TEST_F(ComponentsTest, GameObjectsAreCollectedFromDescriptionFilesWithTheirCompo
     EXPECT_TRUE(desc.addGameObjectsFromXmlFile(single, nullptr));
     EXPECT_TRUE(desc.addGameObjectsFromXmlFile(several, nullptr));
     EXPECT_FALSE(desc.addGameObjectsFromXmlFile((folder / "absent.xml").string(), nullptr));
-    std::filesystem::remove_all(folder);
 
     ASSERT_EQ(desc.getGameObjectDescs().size(), 2u);
     const auto descriptiveName = [](const Koro::GameObjectDesc& object)

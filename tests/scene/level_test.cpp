@@ -10,10 +10,9 @@
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/LevelManager.h"
 #include "engine/scene/SceneComponents.h"
+#include "support/GameSession.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -165,13 +164,9 @@ protected:
         Koro::registerSceneComponents(provider);
         provider.registerFactory(new Koro::ComponentFactory<Probe>);
         provider.registerFactory(new Koro::ComponentFactory<Ticker>);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() / ("scene_" + std::to_string(getpid()) + "_" + test->name());
-        std::filesystem::create_directories(folder);
         environment.folder = folder.string();
         levels.setLevelEnvironment(&environment);
     }
-    ~SceneTest() override { std::filesystem::remove_all(folder); }
 
     std::string pathOf(const std::string& levelName, const char* suffix = ".level.xml") const
     {
@@ -191,7 +186,8 @@ protected:
     Koro::LogManager logs;
     Koro::Testing::LogRecorder log;
     Koro::ComponentProvider provider;
-    std::filesystem::path folder;
+    Koro::Testing::ScratchDirectory scratch;
+    std::filesystem::path folder = scratch.path();
     TestEnvironment environment;
     LevelManager levels;
 };

@@ -14,11 +14,11 @@
 #include "engine/script/ScriptBinding.h"
 #include "engine/script/ScriptInterpreter.h"
 #include "engine/story/Quest.h"
+#include "support/GameSession.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -372,13 +372,11 @@ TEST_F(ScriptTest, TimedEventsCallTheirFunctionOnce)
 
 TEST(ScriptApplication, AppIsTheApplicationAndHandsOutItsModuleAsOne)
 {
-    namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / "script_app-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const Testing::ScratchDirectory folder;
     LogManager logs;
     ApplicationOptions options;
-    options.gameDirectory = folder;
-    options.userDirectory = (fs::path(folder) / "user").string();
+    options.gameDirectory = folder.path().string();
+    options.userDirectory = (folder.path() / "user").string();
     {
         Application application(options);
         ScriptInterpreter* interpreter = application.getScriptInterpreter();
@@ -395,7 +393,6 @@ TEST(ScriptApplication, AppIsTheApplicationAndHandsOutItsModuleAsOne)
             "ObjectName('Quiet'))"));
         application.removeApplicationModule(module.getName());
     }
-    fs::remove_all(folder);
 }
 
 } // namespace

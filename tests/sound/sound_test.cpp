@@ -1,6 +1,7 @@
 #include "KoroEventHandler.h"
 #include "engine/core/Log.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "support/GameSession.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -13,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Koro;
@@ -93,7 +93,7 @@ private:
 class SoundTest : public ::testing::Test
 {
 protected:
-    SoundTest() : m_media(fs::temp_directory_path() / ("sound_test_" + std::to_string(getpid())))
+    SoundTest() : m_media(m_scratch.path())
     {
         logs.getDefaultLog()->addListener(&log);
         fs::create_directories(m_media / "Shared");
@@ -109,8 +109,6 @@ protected:
         recorder.reset();
         sound.reset();
         logs.getDefaultLog()->removeListener(&log);
-        std::error_code ignored;
-        fs::remove_all(m_media, ignored);
     }
 
     /// The sound library reads its driver list once per process, and every test case is a process of its own.
@@ -143,6 +141,7 @@ protected:
     bool musicPlays() const { return sound->getCurrentMusicName().isValid(); }
 
     double m_now = 0.0;
+    Testing::ScratchDirectory m_scratch;
     fs::path m_media;
     LogManager logs;
     RecordingListener log;
