@@ -7,23 +7,23 @@
 namespace Koro
 {
 
-namespace
-{
-
-const char* levelName(unsigned int level)
+const char* LogLevel::nameOf(unsigned int level)
 {
     switch (level)
     {
-    case LogLevel::Error:
+    case Error:
         return "ERROR";
-    case LogLevel::Warning:
+    case Warning:
         return "WARNING";
-    case LogLevel::Information:
+    case Information:
         return "INFO";
     default:
         return "DEBUG";
     }
 }
+
+namespace
+{
 
 constexpr std::string_view OperatorKeyword = "operator";
 
@@ -57,7 +57,7 @@ std::size_t skipOperatorSymbol(std::string_view text, std::size_t at)
 
 std::string formatLine(const std::string& source, int line, unsigned int level, const std::string& text)
 {
-    return std::string(levelName(level)) + " " + source + ":" + std::to_string(line) + ": " + text;
+    return std::string(LogLevel::nameOf(level)) + " " + source + ":" + std::to_string(line) + ": " + text;
 }
 
 void logTo(Log* log, const std::string& source, int line, unsigned int level, const std::string& text)

@@ -142,7 +142,7 @@ class GameSession::LogRecorder : public LogListener
 public:
     void messageLogged(const Log&, const std::string&, int, unsigned int level, const std::string& text) override
     {
-        m_text += levelName(level);
+        m_text += LogLevel::nameOf(level);
         m_text += ' ';
         m_text += text;
         m_text += '\n';
@@ -150,21 +150,6 @@ public:
     const std::string& text() const { return m_text; }
 
 private:
-    static const char* levelName(unsigned int level)
-    {
-        switch (level)
-        {
-        case LogLevel::Error:
-            return "ERROR";
-        case LogLevel::Warning:
-            return "WARNING";
-        case LogLevel::Information:
-            return "INFO";
-        default:
-            return "DEBUG";
-        }
-    }
-
     std::string m_text;
 };
 

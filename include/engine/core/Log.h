@@ -20,6 +20,8 @@ namespace LogLevel
 constexpr unsigned int Error = 1;
 constexpr unsigned int Warning = 2;
 constexpr unsigned int Information = 8;
+/// The word a log file's line starts with: "ERROR", "WARNING", "INFO", and "DEBUG" for every other level.
+const char* nameOf(unsigned int level);
 } // namespace LogLevel
 
 class Log;
