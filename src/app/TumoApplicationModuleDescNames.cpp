@@ -3,6 +3,7 @@
 // that the table lacks.
 
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 
 #include "engine/core/ComponentDesc.h"
 #include "engine/core/GameObject.h"
@@ -39,8 +40,6 @@ const char* const DescriptionSuffixes[] = {
 };
 
 const Koro::ObjectName InteractionTypeName("Interaction");
-const Koro::ObjectName InterfaceTable("Interface");
-const char* const TableName = "Interface";
 /// The text form of the empty name: an interaction without a descriptive name.
 const char* const NoName = "0x0";
 const char* const MissingValue = "MISSING_VALUE";
@@ -97,7 +96,7 @@ void TumoApplicationModule::collectDescNames(refs::Ptr<Koro::GameObjectDesc> des
             continue;
         DescNameRecord row;
         row.descName = text;
-        row.tableName = TableName;
+        row.tableName = InterfaceStringTable.toString();
         rows.push_back(row);
     }
     for (const refs::Ptr<Koro::GameObjectDesc>& child : desc->getChildren())
@@ -131,7 +130,7 @@ void TumoApplicationModule::createDescNameCSVs()
     }
 
     Koro::StringMultiTable* tables = Koro::StringMultiTable::getInstancePtr();
-    const Koro::StringTable* table = tables ? tables->getStringTable(InterfaceTable) : nullptr;
+    const Koro::StringTable* table = tables ? tables->getStringTable(InterfaceStringTable) : nullptr;
     if (!table)
         KORO_LOG_WARNING("There is no string table 'Interface': every descriptive name is listed as missing");
     // The lists go where the game writes its other files: the game's own folder may not be writable.

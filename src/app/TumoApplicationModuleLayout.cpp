@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 #include "hud/TumoInterface.h"
 #include "menu/TumoMenuLayoutManager.h"
 #include "sprites/TumoAlphaMask.h"
@@ -34,8 +35,6 @@ constexpr float ReferenceHeight = TumoApplicationModule::ScreenLayout::Reference
 /// Narrower margins beside the reference area stay uncovered; wider ones get the side borders.
 constexpr float BorderlessMarginPixels = 100.0f;
 
-const Koro::ObjectName LeftBorderName("Tumo/Border/Left");
-const Koro::ObjectName RightBorderName("Tumo/Border/Right");
 constexpr const char* LeftBorderImage = "background_bar_left.png";
 constexpr const char* RightBorderImage = "background_bar_right.png";
 

@@ -1,5 +1,6 @@
 #include "TumoApplicationModule.h"
 #include "TumoGameStateNames.h"
+#include "TumoSharedNames.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,6 @@ namespace Tumo
 namespace
 {
 
-const Koro::ObjectName InterfaceStringTable("Interface");
 const Koro::ObjectName GameSavedText("ID_MENU_GAME_SAVED");
 const Koro::ObjectName SaveFailedText("ID_MENU_SAVE_FAILED");
 const Koro::ObjectName LoadFailedText("ID_MENU_LOAD_FAILED");

@@ -2,6 +2,7 @@
 // around it, so that the 3 x 3 block covers the window wherever the pointer is.
 
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 #include "hud/TumoInterface.h"
 
 #include "KoroEventHandler.h"
@@ -23,8 +24,6 @@ namespace
 
 const Koro::ObjectName CentreTileName("Tumo/SearchMask");
 const char* const CentreTileImage = "search_mask.png";
-const Koro::ObjectName LeftBorderName("Tumo/Border/Left");
-const Koro::ObjectName RightBorderName("Tumo/Border/Right");
 
 /// In front of the level's sprites, behind the display and the side borders.
 constexpr int SearchMaskLayer = 33;

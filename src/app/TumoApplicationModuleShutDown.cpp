@@ -10,6 +10,7 @@
 #include "engine/runtime/GameState.h"
 #include "engine/runtime/PointNClickGameState.h"
 #include "engine/runtime/Task.h"
+#include "engine/story/StringTable.h"
 
 #include <OgreSceneManager.h>
 #include <OgreShadowCameraSetup.h>
@@ -21,7 +22,6 @@ namespace
 {
 const char* const PreRunLine = "preRun()";
 const char* const PostRunLine = "postRun()";
-const char* const MissingStringsLog = "MissingStringsLogger";
 } // namespace
 
 void TumoApplicationModule::run()
@@ -96,7 +96,7 @@ void TumoApplicationModule::deleteInventory()
 void TumoApplicationModule::closeMissingStringsLog()
 {
     if (Koro::LogManager* logs = Koro::LogManager::getInstancePtr())
-        logs->destroyLog(MissingStringsLog);
+        logs->destroyLog(Koro::StringTable::MissingStringsLogName);
     // The log that told the listener is gone, so the listener can go too.
     missingStringsListener.reset();
 }

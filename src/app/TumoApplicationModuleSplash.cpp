@@ -18,7 +18,6 @@ namespace Tumo
 namespace
 {
 
-const Koro::ObjectName AlphaProperty("Alpha");
 constexpr unsigned int LinearAnimation = 0;
 
 constexpr const char* MakerLogo = "mondu_logo_color.dds";
@@ -133,14 +132,14 @@ void TumoApplicationModule::showSplashScreen(const std::string& image, const std
 
     waitUntil(LogoDelaySeconds);
     logoWindow->setVisible(true);
-    logoWindow->animate(AlphaProperty, 1.0f, LogoFadeInSeconds, LinearAnimation);
+    logoWindow->animate(Koro::GUIWindow::AlphaProperty.getName(), 1.0f, LogoFadeInSeconds, LinearAnimation);
     // The hold counts from the start of the screen, the logo's delay included.
     waitUntil(holdSeconds);
     if (!fadeOut)
         return;
 
     states.fadeOut(ScreenFadeSeconds, Koro::ObjectName::EMPTY);
-    logoWindow->animate(AlphaProperty, 0.0f, LogoFadeOutSeconds, LinearAnimation);
+    logoWindow->animate(Koro::GUIWindow::AlphaProperty.getName(), 0.0f, LogoFadeOutSeconds, LinearAnimation);
     splashElapsed = 0.0f;
     waitUntil(FadeOutWaitSeconds);
 

@@ -31,6 +31,7 @@
 #include "engine/sound/SoundManagerOAL.h"
 #include "engine/story/EmotePreset.h"
 #include "engine/story/Quest.h"
+#include "engine/story/StringTable.h"
 
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
@@ -75,7 +76,6 @@ constexpr float LogoSeconds = 2.0f;
 constexpr float KnownSplashSeconds = 3.0f;
 constexpr float OtherSplashSeconds = 2.0f;
 
-const char* const MissingStringsLog = "MissingStringsLogger";
 const char* const MissingStringsFile = "/logs/missingStringIDs";
 
 const char* const QuestResourceGroup = "General";
@@ -328,7 +328,7 @@ void TumoApplicationModule::connectKeyEvents()
 
 void TumoApplicationModule::openMissingStringsLog()
 {
-    Koro::Log* log = Koro::LogManager::getInstance().createLog(MissingStringsLog);
+    Koro::Log* log = Koro::LogManager::getInstance().createLog(Koro::StringTable::MissingStringsLogName);
     missingStringsListener =
         std::make_unique<Koro::PlainTextLogListener>(application->getUserDirectory() + MissingStringsFile);
     log->addListener(missingStringsListener.get());

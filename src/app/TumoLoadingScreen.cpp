@@ -1,5 +1,6 @@
 #include "TumoLoadingScreen.h"
 #include "TumoGameStateNames.h"
+#include "TumoSharedNames.h"
 
 #include "TumoApplicationModule.h"
 #include "TumoLevelChangeGameState.h"
@@ -28,8 +29,6 @@ namespace
 const Koro::ObjectName PlateName("load_background");
 const Koro::ObjectName PictureName("load_image");
 const Koro::ObjectName TextName("load_text");
-const Koro::ObjectName AlphaProperty("Alpha");
-const Koro::ObjectName StringTableName("Interface");
 const Koro::ObjectName LoadingTextId("ID_LOADING");
 constexpr const char* LevelPictureSuffix = ".dds";
 constexpr const char* TextFont = "Veracruz-32";
@@ -66,7 +65,7 @@ float referenceScale()
 std::string loadingText()
 {
     Koro::StringMultiTable* tables = Koro::StringMultiTable::getInstancePtr();
-    const Koro::StringTable* table = tables ? tables->getStringTable(StringTableName) : nullptr;
+    const Koro::StringTable* table = tables ? tables->getStringTable(InterfaceStringTable) : nullptr;
     // A missing table reads as a missing string: the id's own text.
     return table ? table->getString(LoadingTextId) : LoadingTextId.toString();
 }
@@ -83,7 +82,7 @@ void fade(const Koro::ObjectName& name, float target, float seconds)
     if (Koro::GUIWindow* window = element(name))
     {
         window->setAnimationClock(Koro::ClockManager::DefaultClock);
-        window->animate(AlphaProperty, target, seconds, LinearAnimation);
+        window->animate(Koro::GUIWindow::AlphaProperty.getName(), target, seconds, LinearAnimation);
     }
 }
 

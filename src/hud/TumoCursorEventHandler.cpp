@@ -1,4 +1,5 @@
 #include "TumoCursorEventHandler.h"
+#include "TumoSharedNames.h"
 
 #include "TumoGUIInventory.h"
 
@@ -46,7 +47,6 @@ constexpr int NullInteractorAssertLine = 417;
 constexpr int CombineNonItemLine = 587;
 
 const Koro::ObjectName EditInputConnected("EditInputConnected");
-const Koro::ObjectName CombineInteraction("ID_COMBINE");
 const Koro::ObjectName LastInteractorName("LastInteractorName");
 const Koro::ObjectName InventoryState("Inventory");
 const Koro::ObjectName DummyClock("DefaultGameClock");

@@ -1,4 +1,5 @@
 #include "TumoGUIInventory.h"
+#include "TumoSharedNames.h"
 
 #include "TumoApplicationModule.h"
 
@@ -45,8 +46,6 @@ const char* const HotspotIconName = "Interface/HotspotIcon";
 const char* const MenuIconName = "Interface/MenuIcon";
 const char* const HintIconName = "Interface/HintIcon";
 
-const Koro::ObjectName SizeProperty("SizeAsVector4");
-const Koro::ObjectName CombineInteraction("ID_COMBINE");
 const Koro::ObjectName PointNClickState("PointNClick");
 const Koro::ObjectName QuestLogCutscene("Act00_cut_questlog_start");
 
@@ -393,7 +392,8 @@ bool GUIInventory::onItemMouseClick(const Koro::EventArgs& args)
 void GUIInventory::resizeIcon(Koro::GUIWindow* window, float size, float seconds)
 {
     if (window)
-        window->animate(SizeProperty, Ogre::Vector4(0.0f, size, 0.0f, size), seconds, EaseIn);
+        window->animate(Koro::GUIWindow::SizeProperty.getName(), Ogre::Vector4(0.0f, size, 0.0f, size), seconds,
+                        EaseIn);
 }
 
 bool GUIInventory::isOwnCharacterIcon(const Koro::GUIWindow* window) const

@@ -1,4 +1,5 @@
 #include "hud/TumoInterface.h"
+#include "TumoSharedNames.h"
 
 #include "sprites/TumoSpriteInteractionComponent.h"
 
@@ -23,7 +24,6 @@ namespace
 {
 
 const Koro::ObjectName LastInteractorAlias("last_interactor");
-const Koro::ObjectName InterfaceStringTable("Interface");
 /// Only the first lines of the list are asked whether they are active: those the bar can show.
 constexpr std::size_t ActiveQueryLines = Interface::TextIconLines;
 /// A sprite at or below this alpha has faded out and gets no hint.

@@ -1,3 +1,4 @@
+#include "TumoSharedNames.h"
 #include "hud/TumoInterface.h"
 
 #include "TumoApplicationModule.h"
@@ -30,8 +31,6 @@ constexpr const char* InterfaceFont = "ElectedOffice-20";
 constexpr const char* BackgroundImage = "menu.png";
 
 const Koro::ObjectName MapLevelName("map");
-const Koro::ObjectName LeftBorderName("Tumo/Border/Left");
-const Koro::ObjectName RightBorderName("Tumo/Border/Right");
 const Koro::ObjectName BackgroundName("Tumo/Interface/Background");
 const Koro::ObjectName MenuTextName("Tumo/Interface/Menu/Text");
 const Koro::ObjectName TimerName("Tumo/Interface/Timer/Value");

@@ -38,8 +38,6 @@ constexpr StarBurst StarBursts[] = {
 
 const std::string StarImage = "effect_stars_a.png";
 const Koro::ObjectName LastInteractorAlias("last_interactor");
-const Koro::ObjectName AlphaProperty("Alpha");
-const Koro::ObjectName SizeProperty("SizeAsVector4");
 constexpr unsigned int LinearAnimation = 0;
 /// The stars grow to half their full size.
 constexpr float GrownPart = 0.5f;
@@ -90,9 +88,10 @@ void Interface::playPickupEffect(const Koro::ObjectName& name)
         window->moveToFront();
         window->setVisible(visible);
         window->setAlpha(1.0f);
-        window->animate(AlphaProperty, 0.0f, burst.fadeSeconds, LinearAnimation);
-        window->animate(SizeProperty, Ogre::Vector4(0.0f, fullWidth * GrownPart, 0.0f, fullHeight * GrownPart),
-                        burst.growSeconds, LinearAnimation);
+        window->animate(Koro::GUIWindow::AlphaProperty.getName(), 0.0f, burst.fadeSeconds, LinearAnimation);
+        window->animate(Koro::GUIWindow::SizeProperty.getName(),
+                        Ogre::Vector4(0.0f, fullWidth * GrownPart, 0.0f, fullHeight * GrownPart), burst.growSeconds,
+                        LinearAnimation);
     }
 }
 

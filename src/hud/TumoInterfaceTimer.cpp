@@ -31,8 +31,6 @@ const Koro::ObjectName TimeExpiredEvent("EventTimeExpired");
 const Koro::ObjectName HintRequestedEvent("EventHintRequested");
 const Koro::ObjectName HintImageName("Tumo/Hint/Image");
 const Koro::ObjectName HintImage2Name("Tumo/Hint/Image2");
-const Koro::ObjectName AlphaPropertyName("Alpha");
-const Koro::ObjectName SizePropertyName("SizeAsVector4");
 
 constexpr const char* RelaxText = "Relax";
 constexpr const char* HintImageFiles[] = {"effect_hint_a.png", "effect_hint_b.png"};
@@ -245,7 +243,7 @@ bool Interface::onHintRequested(const Koro::EventArgs&)
         image->setSize(pixelSize(HintEffectStartFactor * side));
         image->setLayer(HintEffectLayer);
         image->setPosition(centre);
-        image->stopAnimatingProperty(AlphaPropertyName);
+        image->stopAnimatingProperty(Koro::GUIWindow::AlphaProperty.getName());
         image->setAlpha(EnabledAlpha);
         image->setFrameEnabled(false);
         image->setFillEnabled(false);
@@ -254,8 +252,9 @@ bool Interface::onHintRequested(const Koro::EventArgs&)
         image->setEnabled(false);
         image->moveToFront();
         image->setVisible(visible);
-        image->animate(AlphaPropertyName, 0.0f, HintFadeSeconds, AnimateOnce);
-        image->animate(SizePropertyName, Ogre::Vector4(0.0f, side, 0.0f, side), HintShrinkSeconds, AnimateOnce);
+        image->animate(Koro::GUIWindow::AlphaProperty.getName(), 0.0f, HintFadeSeconds, AnimateOnce);
+        image->animate(Koro::GUIWindow::SizeProperty.getName(), Ogre::Vector4(0.0f, side, 0.0f, side),
+                       HintShrinkSeconds, AnimateOnce);
     }
     if (hintTextWindow)
         hintTextWindow->setAlpha(CoolingDownAlpha);

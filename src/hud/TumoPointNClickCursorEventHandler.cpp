@@ -1,4 +1,5 @@
 #include "TumoPointNClickCursorEventHandler.h"
+#include "TumoSharedNames.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
@@ -18,7 +19,6 @@ namespace Tumo
 namespace
 {
 
-const Koro::ObjectName CombineInteraction("ID_COMBINE");
 const Koro::ObjectName LookAtInteraction("ID_LOOKAT");
 const Koro::ObjectName LastInteractorName("LastInteractorName");
 const Koro::ObjectName LookAtTarget("LookAtTarget");

@@ -23,9 +23,7 @@ const Koro::ObjectName MenuLayout::EventFadingOutFinished("EventFadingOutFinishe
 
 namespace
 {
-const Koro::ObjectName AlphaProperty("Alpha");
 const Koro::ObjectName TextColourProperty("TextColor");
-const Koro::ObjectName InheritsAlphaProperty("InheritsAlpha");
 const Koro::ObjectName MenuBackgroundImage("Tumo/Menu/Background/Image");
 
 /// The seconds of the colour and alpha changes of an item's events.
@@ -67,8 +65,8 @@ float renderWindowHeight()
 
 void setInheritsAlpha(Koro::GUIWindow* window, bool inherits)
 {
-    if (window && window->hasObjectProperty(InheritsAlphaProperty))
-        window->setBool(InheritsAlphaProperty, inherits);
+    if (window && window->hasObjectProperty(Koro::GUIWindow::InheritsAlphaProperty.getName()))
+        window->setBool(Koro::GUIWindow::InheritsAlphaProperty.getName(), inherits);
 }
 
 /// Text elements change colour smoothly where they can.
@@ -384,7 +382,8 @@ void MenuLayout::executeEvent(ItemData* item, int eventIndex)
     {
         if (!record)
             return;
-        window.animate(AlphaProperty, record->colour.a, EventAnimationSeconds, LinearAnimation);
+        window.animate(Koro::GUIWindow::AlphaProperty.getName(), record->colour.a, EventAnimationSeconds,
+                       LinearAnimation);
         window.setColour(record->colour);
         applyImageOrFill(window, record->image);
     }
@@ -433,7 +432,7 @@ void MenuLayout::fadeIn(float duration)
         setInheritsAlpha(item.window, true);
         item.window->setEnabled(false);
     }
-    background->animate(AlphaProperty, backgroundAlpha, duration, LinearAnimation);
+    background->animate(Koro::GUIWindow::AlphaProperty.getName(), backgroundAlpha, duration, LinearAnimation);
     // A fade started again replaces the one before, so its end is announced once.
     fadeConnection = Koro::connectHandler(*background, Koro::Object::EventAnimationFinished, this,
                                           &MenuLayout::onFadeInFinished, 0, true, true);
@@ -468,7 +467,7 @@ void MenuLayout::fadeOut(float duration)
         onFadeOutFinished(Koro::EventArgs(this));
         return;
     }
-    background->animate(AlphaProperty, 0.0f, duration, LinearAnimation);
+    background->animate(Koro::GUIWindow::AlphaProperty.getName(), 0.0f, duration, LinearAnimation);
     fadeConnection = Koro::connectHandler(*background, Koro::Object::EventAnimationFinished, this,
                                           &MenuLayout::onFadeOutFinished, 0, true, true);
     disconnectEvents();

@@ -12,7 +12,6 @@ namespace Tumo
 
 namespace
 {
-const Koro::ObjectName AlphaProperty("Alpha");
 const Koro::ObjectName ColourProperty("Color");
 const Koro::ObjectName TextColourProperty("TextColor");
 constexpr float ElementAnimationSeconds = 0.25f;
@@ -88,7 +87,7 @@ void MenuLayout::animateElementColor(const std::string& name, const Ogre::Colour
             window->setTextColour(colour);
         return;
     }
-    window->animate(AlphaProperty, colour.a, ElementAnimationSeconds, LinearAnimation);
+    window->animate(Koro::GUIWindow::AlphaProperty.getName(), colour.a, ElementAnimationSeconds, LinearAnimation);
     window->setColour(colour);
     window->setFillEnabled(item->image.empty());
 }
@@ -97,7 +96,7 @@ void MenuLayout::animateElementAlpha(const std::string& name, float alpha, float
 {
     ItemData* item = findItemFor(name, "animateElementAlpha", 980);
     if (Koro::GUIWindow* window = item ? liveWindow(loaded, *item) : nullptr)
-        window->animate(AlphaProperty, alpha, duration, LinearAnimation);
+        window->animate(Koro::GUIWindow::AlphaProperty.getName(), alpha, duration, LinearAnimation);
 }
 
 bool MenuLayout::isElementEnabled(const std::string& name)

@@ -1,5 +1,6 @@
 #include "menu/TumoMenuLayoutManager.h"
 #include "TumoGameStateNames.h"
+#include "TumoSharedNames.h"
 
 #include "TumoApplicationModule.h"
 #include "menu/TumoCreditScreen.h"
@@ -22,7 +23,6 @@ namespace Tumo
 
 namespace
 {
-const Koro::ObjectName InterfaceTable("Interface");
 const Koro::ObjectName LayoutTypeName("MenuLayout");
 const Koro::ObjectName SaveInfoName("MenuSaveInfo");
 constexpr const char* StartMenu = "MenuStart";
@@ -55,7 +55,7 @@ MenuLayoutManager::MenuLayoutManager()
 {
     registerObjectFactory(new SpecializedFactory<MenuLayout>(LayoutTypeName));
     if (Koro::StringMultiTable* tables = Koro::StringMultiTable::getInstancePtr())
-        stringTable = tables->getStringTable(InterfaceTable);
+        stringTable = tables->getStringTable(InterfaceStringTable);
 }
 
 MenuLayoutManager::~MenuLayoutManager()

@@ -17,7 +17,6 @@ namespace Tumo
 namespace
 {
 const Koro::ObjectName SlotFrameName("slot_back");
-const Koro::ObjectName AlphaProperty("Alpha");
 constexpr float DisabledAlpha = 0.3f;
 
 /// The frame around the selected row, relative to the window, and its place for each row.
@@ -124,7 +123,7 @@ int MenuSlotListLayout::elementOf(const Koro::EventArgs& args) const
 void MenuSlotListLayout::setAlpha(int element, float alpha)
 {
     if (Koro::GUIWindow* window = windowOf(element))
-        window->setFloat(AlphaProperty, alpha);
+        window->setFloat(Koro::GUIWindow::AlphaProperty.getName(), alpha);
 }
 
 void MenuSlotListLayout::fadeIn(float duration)
