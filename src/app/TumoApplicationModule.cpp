@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 
 #include "TumoLoadingScreen.h"
 
@@ -23,7 +24,6 @@ const char* const WindowTitle = "Tumo - QEL";
 const char* const DefaultFont = "Veracruz-32";
 /// No icon resource of the game's own.
 constexpr std::uint32_t NoIcon = ~0u;
-const char* const StartingLevelDefault = "last";
 const char* const GameModeDefault = "Default";
 
 const char* const PropertyGroup = "General";
@@ -31,7 +31,6 @@ const char* const TextEditor = "Editbox";
 const char* const FlagEditor = "Checkbox";
 constexpr unsigned int PropertyFlags = Koro::Property::FlagReadable | Koro::Property::FlagWritable;
 
-const Koro::ObjectName GlobalQuest("Global");
 const Koro::ObjectName RelaxModeItem("RelaxModusOn");
 
 struct SettingBinding
@@ -98,8 +97,8 @@ Koro::GenericPropertyConstRef<TumoApplicationModule, Koro::ObjectName>
                                             PropertyFlags);
 
 TumoApplicationModule::TumoApplicationModule(const Koro::ObjectDesc& desc)
-    : Koro::ApplicationModule(desc), application(Koro::Application::getInstancePtr()),
-      startingLevel(StartingLevelDefault), gameMode(GameModeDefault)
+    : Koro::ApplicationModule(desc), application(Koro::Application::getInstancePtr()), startingLevel(NewestSaveLevel),
+      gameMode(GameModeDefault)
 {
     // Kept by the application until the destructor takes it back; the pointer is not needed.
     if (application)

@@ -1,6 +1,7 @@
 // The player "hero" and the camera "gameCamera", which travel with the player from main level to main level.
 
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 #include "sprites/TumoSpriteLayerComponent.h"
 
 #include "engine/core/GameObject.h"
@@ -25,7 +26,6 @@ const Koro::ObjectName PlayerName("hero");
 const Koro::ObjectName GameCamera("gameCamera");
 const Koro::ObjectName PlayerActionTicking("PlayerActionComponentIsTicking");
 
-const Koro::ObjectName GlobalQuest("Global");
 const Koro::ObjectName QuestCounter("Count");
 
 constexpr unsigned int CameraComponents[] = {Koro::ComponentTypeID::SceneNode, Koro::ComponentTypeID::Camera,

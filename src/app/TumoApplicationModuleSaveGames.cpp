@@ -31,10 +31,8 @@ const Koro::ObjectName GameSavedText("ID_MENU_GAME_SAVED");
 const Koro::ObjectName SaveFailedText("ID_MENU_SAVE_FAILED");
 const Koro::ObjectName LoadFailedText("ID_MENU_LOAD_FAILED");
 constexpr float SaveMessageSeconds = 2.0f;
-const Koro::ObjectName TitleMenuLevel("intro");
 /// Shown by the loading screen; a load that starts while no game runs leaves them in place.
-const Koro::ObjectName LoadingWindows[] = {"load_image", "load_background"};
-constexpr const char* QuestBinName = "quests";
+const Koro::ObjectName LoadingWindows[] = {LoadingPictureName, LoadingPlateName};
 constexpr const char* BinSuffix = ".bin";
 
 void showInterfaceText(const Koro::ObjectName& id)
@@ -142,7 +140,7 @@ void TumoApplicationModule::quitToMainMenu()
     if (Koro::Level* level = levels.getMainLevel())
         while (level->getCameraStack().size() > 1)
             level->popCamera(true);
-    levels.setMainLevelName(TitleMenuLevel);
+    levels.setMainLevelName(TitleLevel);
     // Entering the level may have kept state of the game just ended.
     clearSaveGameInfo();
     Koro::GameState* active = Koro::GameStateManager::getInstance().getActiveGameState();
@@ -156,7 +154,7 @@ void TumoApplicationModule::clearSaveGameInfo()
 {
     for (const auto& [name, level] : Koro::LevelManager::getInstance().getObjectMap())
         level->setSaveGameLevelDesc(refs::Ptr<Koro::LevelDesc>());
-    const std::string questFile = std::string(QuestBinName) + BinSuffix;
+    const std::string questFile = std::string(QuestsBinaryName) + BinSuffix;
     KORO_LOG_INFO("  Loading Binary Quest File '" + questFile + "'");
     Koro::QuestManagerDesc quests;
     // Without the file the quests still go back to their start, which is what is asked here.

@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 
 #include "engine/gui/Cursor.h"
 #include "engine/gui/GUIWindow.h"
@@ -21,7 +22,6 @@ namespace
 constexpr unsigned int LinearAnimation = 0;
 
 constexpr const char* MakerLogo = "mondu_logo_color.dds";
-constexpr const char* MakerBackground = "a_mondu_splashscreen.dds";
 
 /// The size of a logo whose picture the texture manager does not know.
 constexpr float DefaultLogoPixels = 512.0f;
@@ -151,7 +151,7 @@ void TumoApplicationModule::showSplashScreen(const std::string& image, const std
 
 void TumoApplicationModule::showMakerSplashScreen(bool fadeOut, float holdSeconds)
 {
-    showSplashScreen(MakerLogo, MakerBackground, fadeOut, holdSeconds);
+    showSplashScreen(MakerLogo, MakerSplash, fadeOut, holdSeconds);
 }
 
 } // namespace Tumo

@@ -3,6 +3,7 @@
 
 #include "TumoApplicationModule.h"
 #include "TumoGameStateNames.h"
+#include "TumoSharedNames.h"
 
 #include "TumoLevelChangeGameState.h"
 #include "TumoLevelsDesc.h"
@@ -46,8 +47,6 @@ namespace
 
 const char* const ThisFile = "src/app/TumoApplicationModuleStartUp.cpp";
 
-const Koro::ObjectName LastLevel("last");
-const Koro::ObjectName IntroLevel("intro");
 const Koro::ObjectName NoGameMode("None");
 
 const Koro::ObjectName ConversationState("Conversation");
@@ -69,7 +68,6 @@ const char* const SplashResourceGroup = "General";
 const char* const SplashPattern = "*_splashscreen.dds";
 const char* const LogoImage = "loxa_games_logo.png";
 const char* const WhiteBackground = "white.dds";
-const char* const MakerSplash = "a_mondu_splashscreen.dds";
 const Koro::ObjectName MakerSound("mondu_logo");
 const char* const PublisherSplash = "b_qzt_splashscreen.dds";
 constexpr float LogoSeconds = 2.0f;
@@ -79,7 +77,6 @@ constexpr float OtherSplashSeconds = 2.0f;
 const char* const MissingStringsFile = "/logs/missingStringIDs";
 
 const char* const QuestResourceGroup = "General";
-const char* const QuestBinName = "quests";
 const char* const BinSuffix = ".bin";
 const char* const XmlSuffix = ".xml";
 const char* const QuestXmlPattern = "*.quest_manager.xml";
@@ -115,8 +112,8 @@ TumoApplicationModule::resolveStartingLevel(const Koro::ObjectName& requested, c
                                             const Koro::ObjectName& firstLevel)
 {
     Koro::ObjectName level = requested;
-    if (level == LastLevel)
-        level = newestSaveLevel.isValid() ? newestSaveLevel : IntroLevel;
+    if (level == NewestSaveLevel)
+        level = newestSaveLevel.isValid() ? newestSaveLevel : TitleLevel;
     if (!hasLevel(level))
         level = firstLevel;
     return level;
@@ -218,7 +215,7 @@ void TumoApplicationModule::chooseStartingLevel(const Koro::ObjectName& firstLev
 {
     const Koro::LevelManager& manager = Koro::LevelManager::getInstance();
     Koro::ObjectName newestSaveLevel;
-    if (startingLevel == LastLevel)
+    if (startingLevel == NewestSaveLevel)
     {
         const std::vector<SaveGameInfo> saves = getSaveGameInfoList(false);
         if (!saves.empty())
@@ -351,7 +348,7 @@ void TumoApplicationModule::loadQuests()
     Koro::QuestManager& quests = Koro::QuestManager::getInstance();
     if (application->getLoadFromBinaryFiles())
     {
-        const std::string file = std::string(QuestBinName) + BinSuffix;
+        const std::string file = std::string(QuestsBinaryName) + BinSuffix;
         logStep("  Loading Binary Quest File '" + file + "'");
         desc.initFromBinFile(file);
         quests.initFromObjectDesc(desc);

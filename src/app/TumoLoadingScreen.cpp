@@ -26,8 +26,6 @@ const char* const LevelLoadingPresenter::DefaultImage = "screen_start.png";
 namespace
 {
 
-const Koro::ObjectName PlateName("load_background");
-const Koro::ObjectName PictureName("load_image");
 const Koro::ObjectName TextName("load_text");
 const Koro::ObjectName LoadingTextId("ID_LOADING");
 constexpr const char* LevelPictureSuffix = ".dds";
@@ -111,7 +109,7 @@ void buildElements(const std::string& picture)
                                       Koro::UDim(0.5f, -0.5f * ReferenceHeight * scale)};
     Koro::GUIWindowManager& windows = Koro::GUIWindowManager::getInstance();
 
-    Koro::GUIWindow* plate = windows.requestImageElement(PlateName);
+    Koro::GUIWindow* plate = windows.requestImageElement(LoadingPlateName);
     plate->setSize(areaSize);
     plate->setPosition(areaPosition);
     plate->setImage("");
@@ -123,7 +121,7 @@ void buildElements(const std::string& picture)
     plate->setEnabled(false);
     plate->setLayer(DrawingLayer::LoadingScreen);
 
-    Koro::GUIWindow* image = windows.requestImageElement(PictureName);
+    Koro::GUIWindow* image = windows.requestImageElement(LoadingPictureName);
     image->setSize(areaSize);
     image->setPosition(areaPosition);
     image->setFrameEnabled(false);
@@ -174,9 +172,9 @@ void LevelLoadingPresenter::onLoadingStarted()
     if (!isGameRunning())
     {
         // Nothing runs behind the screen yet: the picture and the text stand at once, and the menus take them away.
-        if (Koro::GUIWindow* plate = element(PlateName))
+        if (Koro::GUIWindow* plate = element(LoadingPlateName))
             plate->setVisible(false);
-        for (const Koro::ObjectName& name : {PictureName, TextName})
+        for (const Koro::ObjectName& name : {LoadingPictureName, TextName})
         {
             if (Koro::GUIWindow* window = element(name))
             {
@@ -190,11 +188,11 @@ void LevelLoadingPresenter::onLoadingStarted()
     bool pictureFading = false;
     for (float t = 0.0f; !(t > FadeLoopSeconds); t += frameSeconds())
     {
-        setAlpha(PlateName, Koro::Math::clamp(PlateFadeInRate * t, 0.0f, 1.0f));
+        setAlpha(LoadingPlateName, Koro::Math::clamp(PlateFadeInRate * t, 0.0f, 1.0f));
         if (!pictureFading && t > PictureFadeDelaySeconds)
         {
-            setAlpha(PictureName, NearlyTransparent);
-            fade(PictureName, 1.0f, PictureFadeSeconds);
+            setAlpha(LoadingPictureName, NearlyTransparent);
+            fade(LoadingPictureName, 1.0f, PictureFadeSeconds);
             fade(TextName, 1.0f, PictureFadeSeconds);
             pictureFading = true;
         }
@@ -212,7 +210,7 @@ void LevelLoadingPresenter::onLoadingFinished()
         return;
     }
 
-    fade(PictureName, 0.0f, PictureFadeSeconds);
+    fade(LoadingPictureName, 0.0f, PictureFadeSeconds);
     if (Koro::GUIWindow* text = element(TextName))
         text->setVisible(false);
 
@@ -222,7 +220,7 @@ void LevelLoadingPresenter::onLoadingFinished()
     {
         if (!plateFading && t > PlateFadeOutDelaySeconds)
         {
-            fade(PlateName, 0.0f, PlateFadeOutSeconds);
+            fade(LoadingPlateName, 0.0f, PlateFadeOutSeconds);
             plateFading = true;
         }
         if (firstPass)
@@ -240,8 +238,8 @@ void LevelLoadingPresenter::onLoadingFinished()
 
     Koro::GUIWindowManager& windows = Koro::GUIWindowManager::getInstance();
     windows.freeTextElement(TextName);
-    windows.freeImageElement(PictureName);
-    windows.freeImageElement(PlateName);
+    windows.freeImageElement(LoadingPictureName);
+    windows.freeImageElement(LoadingPlateName);
     states.popGameState(true);
 }
 

@@ -47,7 +47,6 @@ constexpr int NullInteractorAssertLine = 417;
 constexpr int CombineNonItemLine = 587;
 
 const Koro::ObjectName EditInputConnected("EditInputConnected");
-const Koro::ObjectName LastInteractorName("LastInteractorName");
 const Koro::ObjectName InventoryState("Inventory");
 const Koro::ObjectName DummyClock("DefaultGameClock");
 const char* const NoPlayerTable = "No StringTable for Player";

@@ -23,7 +23,6 @@ namespace Tumo
 namespace
 {
 
-const Koro::ObjectName LastInteractorAlias("last_interactor");
 /// Only the first lines of the list are asked whether they are active: those the bar can show.
 constexpr std::size_t ActiveQueryLines = Interface::TextIconLines;
 /// A sprite at or below this alpha has faded out and gets no hint.

@@ -30,7 +30,6 @@ constexpr int InterfaceLayer = 49;
 constexpr const char* InterfaceFont = "ElectedOffice-20";
 constexpr const char* BackgroundImage = "menu.png";
 
-const Koro::ObjectName MapLevelName("map");
 const Koro::ObjectName BackgroundName("Tumo/Interface/Background");
 const Koro::ObjectName MenuTextName("Tumo/Interface/Menu/Text");
 const Koro::ObjectName TimerName("Tumo/Interface/Timer/Value");

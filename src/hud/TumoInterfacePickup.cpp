@@ -1,4 +1,5 @@
 #include "TumoInterface.h"
+#include "TumoSharedNames.h"
 
 #include "TumoApplicationModule.h"
 
@@ -37,7 +38,6 @@ constexpr StarBurst StarBursts[] = {
 };
 
 const std::string StarImage = "effect_stars_a.png";
-const Koro::ObjectName LastInteractorAlias("last_interactor");
 constexpr unsigned int LinearAnimation = 0;
 /// The stars grow to half their full size.
 constexpr float GrownPart = 0.5f;

@@ -1,4 +1,5 @@
 #include "TumoGameStateNames.h"
+#include "TumoSharedNames.h"
 #include "hud/TumoInterface.h"
 
 #include "TumoApplicationModule.h"
@@ -26,7 +27,6 @@ namespace Tumo
 namespace
 {
 
-const Koro::ObjectName MapLevelName("map");
 const Koro::ObjectName TimeExpiredEvent("EventTimeExpired");
 const Koro::ObjectName HintRequestedEvent("EventHintRequested");
 const Koro::ObjectName HintImageName("Tumo/Hint/Image");

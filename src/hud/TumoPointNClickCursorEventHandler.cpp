@@ -20,7 +20,6 @@ namespace
 {
 
 const Koro::ObjectName LookAtInteraction("ID_LOOKAT");
-const Koro::ObjectName LastInteractorName("LastInteractorName");
 const Koro::ObjectName LookAtTarget("LookAtTarget");
 
 constexpr unsigned int DoubleClickPriority = 10;

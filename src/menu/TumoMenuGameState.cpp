@@ -1,4 +1,5 @@
 #include "menu/TumoMenuGameState.h"
+#include "TumoSharedNames.h"
 
 #include "TumoApplicationModule.h"
 #include "menu/TumoMenuLayoutManager.h"
@@ -25,7 +26,6 @@ namespace Tumo
 
 namespace
 {
-const Koro::ObjectName BackgroundImageName("Tumo/Menu/Background/Image");
 constexpr const char* BackgroundImage = "menu_background.png";
 const Koro::ObjectName CursorDummyName("mouse_cursor_dummy");
 const Koro::ObjectName GameObjectType("GameObject");
@@ -34,8 +34,6 @@ const Koro::ObjectName MenuCameraName("menu_camera");
 const Koro::ObjectName MenuMusic("music_menu");
 /// How the sound manager reports the menu music while it plays.
 const Koro::ObjectName PlayingMenuMusic("Shared/music_menu");
-const Koro::ObjectName LoadImageName("load_image");
-const Koro::ObjectName LoadBackgroundName("load_background");
 const Koro::ObjectName IngameMenuName("MenuIngame");
 const Koro::ObjectName StartMenuName("MenuStart");
 
@@ -99,7 +97,7 @@ void TumoMenuGameState::onActivate()
 
 void TumoMenuGameState::setUpBackgroundImage()
 {
-    backgroundImage = Koro::GUIWindowManager::getInstance().requestImageElement(BackgroundImageName);
+    backgroundImage = Koro::GUIWindowManager::getInstance().requestImageElement(MenuBackgroundImage);
     backgroundImage->setImage(BackgroundImage);
     backgroundImage->setEnabled(false);
     backgroundImage->setFrameEnabled(false);
@@ -319,7 +317,7 @@ void TumoMenuGameState::onDeactivate(Koro::GameState*)
     menuCharacter = refs::null;
 
     if (Koro::GUIWindowManager* windows = Koro::GUIWindowManager::getInstancePtr())
-        for (const Koro::ObjectName& name : {LoadImageName, LoadBackgroundName})
+        for (const Koro::ObjectName& name : {LoadingPictureName, LoadingPlateName})
             if (Koro::GUIWindow* window = windows->getByName(name, false))
                 window->setVisible(false);
 

@@ -1,4 +1,5 @@
 #include "menu/TumoMenuLayout.h"
+#include "TumoSharedNames.h"
 
 #include "menu/TumoMenuLayoutManager.h"
 
@@ -23,8 +24,6 @@ const Koro::ObjectName MenuLayout::EventFadingOutFinished("EventFadingOutFinishe
 
 namespace
 {
-const Koro::ObjectName TextColourProperty("TextColor");
-const Koro::ObjectName MenuBackgroundImage("Tumo/Menu/Background/Image");
 
 /// The seconds of the colour and alpha changes of an item's events.
 constexpr float EventAnimationSeconds = 0.25f;
@@ -72,8 +71,8 @@ void setInheritsAlpha(Koro::GUIWindow* window, bool inherits)
 /// Text elements change colour smoothly where they can.
 void animateTextColour(Koro::GUIWindow& window, const Ogre::ColourValue& colour)
 {
-    if (window.hasObjectProperty(TextColourProperty))
-        window.animate(TextColourProperty, colour, EventAnimationSeconds, LinearAnimation);
+    if (window.hasObjectProperty(Koro::GUIWindow::TextColourProperty.getName()))
+        window.animate(Koro::GUIWindow::TextColourProperty.getName(), colour, EventAnimationSeconds, LinearAnimation);
     else
         window.setTextColour(colour);
 }

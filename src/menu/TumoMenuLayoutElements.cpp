@@ -13,7 +13,6 @@ namespace Tumo
 namespace
 {
 const Koro::ObjectName ColourProperty("Color");
-const Koro::ObjectName TextColourProperty("TextColor");
 constexpr float ElementAnimationSeconds = 0.25f;
 constexpr unsigned int LinearAnimation = 0;
 constexpr const char* OperationSource = "Tumo::MenuLayout::";
@@ -47,7 +46,7 @@ void applyColour(Koro::GUIWindow& window, const MenuLayout::ItemData& item, cons
 {
     if (item.isText())
     {
-        window.stopAnimatingProperty(TextColourProperty);
+        window.stopAnimatingProperty(Koro::GUIWindow::TextColourProperty.getName());
         window.setTextColour(colour);
         return;
     }
@@ -81,8 +80,9 @@ void MenuLayout::animateElementColor(const std::string& name, const Ogre::Colour
         return;
     if (item->isText())
     {
-        if (window->hasObjectProperty(TextColourProperty))
-            window->animate(TextColourProperty, colour, ElementAnimationSeconds, LinearAnimation);
+        if (window->hasObjectProperty(Koro::GUIWindow::TextColourProperty.getName()))
+            window->animate(Koro::GUIWindow::TextColourProperty.getName(), colour, ElementAnimationSeconds,
+                            LinearAnimation);
         else
             window->setTextColour(colour);
         return;

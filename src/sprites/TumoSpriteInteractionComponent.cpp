@@ -1,4 +1,5 @@
 #include "TumoSpriteInteractionComponent.h"
+#include "TumoSharedNames.h"
 
 #include "TumoApplicationModule.h"
 #include "TumoLayerStacking.h"
@@ -58,13 +59,11 @@ const Koro::ObjectName Editbox("Editbox");
 constexpr float FallbackTextureSide = 32.0f;
 
 /// The level on which a click goes from the alias straight to the player's action.
-const Koro::ObjectName MapLevelName("map");
 /// The script function offered a click on a sprite the player was not asked to find.
 const char* const InvalidSpriteClickFunction = "onInvalidSpriteIconClicked";
 
 /// Owner-name fragments: "jigsaw" takes part in the left click's rotation check, "item_jigsaw" is a piece.
 constexpr const char* JigsawFragment = "jigsaw";
-constexpr const char* JigsawPieceFragment = "item_jigsaw";
 /// A picture name holding one of these is a turned piece.
 constexpr const char* RotationMarkers[] = {"_90.", "_180.", "_270."};
 
@@ -382,7 +381,7 @@ void Self::initialize()
     {
         dropConnections();
         setSpriteImageFile(SpriteImageFile);
-        if (ownerNameContains(JigsawPieceFragment))
+        if (ownerNameContains(JigsawPieceNamePart))
             randomizeJigsawRotation();
 
         window->setPosition(SpritePosition);
@@ -471,7 +470,7 @@ bool Self::ownerNameContains(const char* part) const
 
 void Self::setSpriteImageFile(const std::string& file)
 {
-    if (ownerNameContains(JigsawPieceFragment) && !canReadPicture(file))
+    if (ownerNameContains(JigsawPieceNamePart) && !canReadPicture(file))
         return;
     SpriteImageFile = file;
     if (window)
@@ -810,7 +809,7 @@ bool Self::onMouseClickRight(const Koro::EventArgs& args)
         return false;
     if (!canInteract())
         return false;
-    if (ownerNameContains(JigsawPieceFragment))
+    if (ownerNameContains(JigsawPieceNamePart))
     {
         rotateJigsawPiece();
         return true;

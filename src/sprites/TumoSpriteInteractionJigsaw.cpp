@@ -1,6 +1,7 @@
 // A jigsaw piece's rotation is nothing but the choice among four picture files: B.png, B_90.png, B_180.png and
 // B_270.png (or the same with ".tga"). Names hold at most one extension and one marker.
 
+#include "TumoSharedNames.h"
 #include "TumoSpriteInteractionComponent.h"
 
 #include "engine/core/Math.h"
@@ -15,7 +16,6 @@ namespace
 {
 
 /// The part of an owner's name that makes its sprite a piece.
-constexpr const char* PieceNamePart = "item_jigsaw";
 
 /// A quarter turn from a rotated picture: the marker its name holds and the one it takes instead.
 struct QuarterTurn
@@ -48,7 +48,7 @@ std::string withRotation(std::string name, const std::string& suffix)
 
 void SpriteInteractionComponent::rotateJigsawPiece()
 {
-    if (!ownerNameContains(PieceNamePart))
+    if (!ownerNameContains(JigsawPieceNamePart))
         return;
     std::string name = SpriteImageFile;
     bool turned = false;
