@@ -35,19 +35,23 @@ local function text(id)
     return Koro.StringMultiTable:getInstancePtr():getLocalizedString("Interface", id)
 end
 
-local function dockObject(name)
+local function objectNamed(name)
     return Koro.LevelManager:getInstancePtr():getGameObjectByName(name)
 end
 
+local function playFoundSound()
+    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
+end
+
 local function setShown(name, shown)
-    local object = dockObject(name)
+    local object = objectNamed(name)
     if object then
         object:setActive(shown)
     end
 end
 
 local function isShown(name)
-    local object = dockObject(name)
+    local object = objectNamed(name)
     return object ~= nil and object:isActive()
 end
 
@@ -106,8 +110,16 @@ local function takeFound(args)
     Interface:playPickupEffect(N(name))
     Interface:removeTextIconEntry(N(name))
     object:setActive(false)
-    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
+    playFoundSound()
     return true
+end
+
+-- The object leaves the scene for the inventory bar.
+local function takeIntoBar(object)
+    Interface:playPickupEffect(object:getName())
+    Interface:addInventoryItem(object:getName())
+    object:setActive(false)
+    playFoundSound()
 end
 
 -- The road through the harbour ------------------------------------------------------------------------------------
@@ -195,10 +207,10 @@ function Dock.onObjectClicked(args)
 end
 
 function Dock.onKeyClicked(args)
-    Interface:playPickupEffect(N(Dock.key))
-    Interface:addInventoryItem(N(Dock.key))
-    setShown(Dock.key, false)
-    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
+    local key = objectNamed(Dock.key)
+    if key then
+        takeIntoBar(key)
+    end
     return true
 end
 
@@ -303,7 +315,7 @@ local function quarterOf(name)
 end
 
 local function spriteOf(name)
-    local object = Koro.LevelManager:getInstancePtr():getGameObjectByName(name)
+    local object = objectNamed(name)
     return object and object:getComponent("SpriteInteraction")
 end
 
@@ -355,10 +367,7 @@ function Chart.onPieceClicked(args)
     if not piece then
         return false
     end
-    Interface:playPickupEffect(piece:getName())
-    Interface:addInventoryItem(piece:getName())
-    piece:setActive(false)
-    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
+    takeIntoBar(piece)
     return true
 end
 
@@ -387,7 +396,7 @@ function Chart.onPlaceClicked(args)
     -- The place shows the upright quarter from now on, and the piece leaves the hand and the bar.
     spriteOf(placeName):set("SpriteImageFile", picture)
     Interface:removeInventoryItem(N(held))
-    Koro.SoundManagerOAL:getInstancePtr():play("item_found")
+    playFoundSound()
     for _, other in ipairs(Chart.quarters) do
         if not isPlaced(other) then
             return true
