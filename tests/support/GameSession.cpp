@@ -103,7 +103,7 @@ std::string readTextFile(const fs::path& path)
     return text.str();
 }
 
-// --- ScratchDirectory -----------------------------------------------------------------------------------------------
+// --- Files and folders ----------------------------------------------------------------------------------------------
 
 void copyStagedGame(const fs::path& to)
 {
