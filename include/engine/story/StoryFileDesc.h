@@ -32,7 +32,6 @@ protected:
     /// Puts the defaults back (and, for a named kind, an empty name) and returns `root` as the kind's root element,
     /// its name taken; null, with an error that the file is not `what` ("a quest list"), for anything else.
     const TiXmlElement* beginXml(TiXmlNode* root, const char* what);
-    const char* rootElement() const { return m_rootElement; }
     /// The file being read, for the messages about its entries; empty when not known.
     const std::string& sourceFile() const { return m_sourceFile; }
 
