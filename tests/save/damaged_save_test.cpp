@@ -5,91 +5,19 @@
 
 #include "save/SavedGameText.h"
 #include "save/TumoSaveGameDesc.h"
+#include "support/AllocationWatch.h"
 #include "support/GameFixture.h"
+#include "support/TestSeed.h"
 
 #include "engine/core/Serializer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-/// The largest single request made through operator new while `g_watching` is set.
-std::atomic<bool> g_watching{false};
-std::atomic<std::size_t> g_largest{0};
-
-void* allocate(std::size_t size)
-{
-    if (g_watching.load(std::memory_order_relaxed))
-    {
-        std::size_t seen = g_largest.load(std::memory_order_relaxed);
-        while (size > seen && !g_largest.compare_exchange_weak(seen, size))
-        {
-        }
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -210,20 +138,13 @@ void mutateBody(std::vector<unsigned char>& bytes, std::mt19937& random)
         bytes.resize(BodyOffset + 1);
 }
 
-unsigned int chooseSeed()
-{
-    if (const char* given = std::getenv("TUMO_TEST_SEED"))
-        return static_cast<unsigned int>(std::strtoul(given, nullptr, 10));
-    return std::random_device()();
-}
-
 TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
 {
     GameSession game(sessionOptions());
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
     const std::string before = describeGame();
-    const unsigned int seed = chooseSeed();
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
     std::mt19937 random(seed);
 
@@ -252,7 +173,7 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
     GameSession game(sessionOptions());
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
-    const unsigned int seed = chooseSeed();
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
     std::mt19937 random(seed);
 
@@ -265,12 +186,15 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
             mutateBody(damaged, random);
         repairFrame(damaged);
         writeDamaged(game, damaged);
-        g_largest = 0;
-        g_watching = true;
-        const bool ok = module().loadGame(DamagedName);
-        g_watching = false;
+        std::size_t largest = 0;
+        bool ok = false;
+        {
+            Koro::Testing::AllocationWatch watch;
+            ok = module().loadGame(DamagedName);
+            largest = watch.largest();
+        }
         loaded += ok ? 1 : 0;
-        ASSERT_LT(g_largest.load(), AllocationCap) << "case " << i;
+        ASSERT_LT(largest, AllocationCap) << "case " << i;
         // A frame or two, so that what a load put in place is also drawn and updated.
         game.advance(Step);
     }
