@@ -7,6 +7,7 @@
 
 #include "TumoLevelsDesc.h"
 #include "menu/TumoMenuLayout.h"
+#include "menu/TumoMenuLayoutManager.h"
 #include "support/AllocationWatch.h"
 #include "support/GameSession.h"
 #include "support/TestSeed.h"
@@ -52,14 +53,14 @@ constexpr Koro::Rect2D WindowSize{1280, 960};
 constexpr float Step = 0.05f;
 constexpr float SettleSeconds = 0.5f;
 /// Random cases of each kind of file read directly; the kinds run as test cases of their own, side by side.
-constexpr unsigned int ReadCases = 600;
+constexpr unsigned int ReadCases = 1000;
 /// Damaged levels entered by a running game, in each form; one in so many is one that cannot be read, the others
 /// are drawn again until their reader takes them, since building what a damaged file holds is what is tried here.
 constexpr unsigned int EnteredCases = 30;
 constexpr unsigned int EveryUnreadable = 5;
 constexpr unsigned int MaxDraws = 50;
-/// Boots on a damaged folder for each kind of file.
-constexpr unsigned int BootsPerKind = 3;
+/// Boots on a damaged folder for each file below.
+constexpr unsigned int BootsPerKind = 2;
 constexpr unsigned int MaxMutationsPerCase = 3;
 /// No reader needs more at once than a few times its file; the sample's largest picture stays far below this.
 constexpr std::size_t AllocationCap = 64u << 20;
@@ -211,7 +212,8 @@ std::uint32_t wordAt(const Bytes& bytes, std::size_t at)
 void tellingWord(Bytes& bytes, Random& random)
 {
     if (bytes.size() >= FrameWordBytes)
-        putWord(bytes, below(random, bytes.size() - FrameWordBytes + 1), TellingWords[below(random, 8)]);
+        putWord(bytes, below(random, bytes.size() - FrameWordBytes + 1),
+                TellingWords[below(random, std::size(TellingWords))]);
 }
 
 void repeatStretch(Bytes& bytes, Random& random)
@@ -593,16 +595,27 @@ struct BootCase
     /// Whether the game may end its start-up for it: without a level list, or without its starting level, it has
     /// nothing to show.
     bool mayEnd;
+    /// What else an end may name: a level list that names a level wrongly ends with the level's missing file.
+    const char* orNamed;
+    /// The menu function that shows the file's menu from the in-game menu, for a menu other than that one.
+    const char* opens;
 };
 
 constexpr BootCase BootCases[] = {
-    {"menu layout", false, "media/shared/menus/MenuIngame.xml", false},
-    {"level description", false, "media/levels/dock/dock.level.xml", true},
-    {"binary level description", true, "media/levels/dock/dock.level.bin", true},
-    {"level list", false, "media/levels.xml", true},
-    {"binary level list", true, "media/levels.bin", true},
-    {"settings", false, "", false},
+    {"in-game menu", false, "media/shared/menus/MenuIngame.xml", false, nullptr, nullptr},
+    {"options menu", false, "media/shared/menus/MenuOptions.xml", false, nullptr, "showOptionsMenu(MenuOptions)"},
+    {"save menu", false, "media/shared/menus/MenuSave.xml", false, nullptr, "showSaveMenu(MenuSave)"},
+    {"load menu", false, "media/shared/menus/MenuLoad.xml", false, nullptr, "showLoadMenu(MenuLoad)"},
+    {"credits", false, "media/shared/menus/MenuCredits.xml", false, nullptr, "showMenu(MenuCredits)"},
+    {"exit dialog", false, "media/shared/menus/MenuExit.xml", false, nullptr, "showMenu(MenuExit)"},
+    {"level description", false, "media/levels/dock/dock.level.xml", true, nullptr, nullptr},
+    {"binary level description", true, "media/levels/dock/dock.level.bin", true, nullptr, nullptr},
+    {"level list", false, "media/levels.xml", true, ".level.xml", nullptr},
+    {"binary level list", true, "media/levels.bin", true, ".level.bin", nullptr},
+    {"settings", false, "", false, nullptr, nullptr},
 };
+/// Where the pointer passes over a shown menu, so that its items hear the mouse.
+constexpr std::pair<int, int> PointerPath[] = {{640, 300}, {640, 420}, {640, 540}, {640, 660}, {400, 480}, {880, 480}};
 
 /// Exit codes of a boot's process beside success.
 constexpr int BootFailed = 1;
@@ -636,12 +649,13 @@ template <class Boot> int inChild(Boot boot)
 }
 
 /// Boots on the folder with the user's folder beside it, plays a moment and opens the in-game menu.
-int bootAndPlay(const fs::path& work, bool binary, const fs::path& damagedFile, bool mayEnd)
+int bootAndPlay(const fs::path& work, const BootCase& boot, const fs::path& damagedFile)
 {
     Koro::LogManager logs;
     ProblemRecorder problems;
     GameOptions options = sessionOptions(work / "game");
     options.userDirectory = work / "user";
+    const bool binary = boot.binary;
     if (binary)
         options.settings.emplace_back("binary_files", "true");
     const std::string name = damagedFile.filename().string();
@@ -652,13 +666,21 @@ int bootAndPlay(const fs::path& work, bool binary, const fs::path& damagedFile, 
     }
     catch (const std::exception& e)
     {
-        const bool named = std::string(e.what()).find(name) != std::string::npos || anyNames(problems.lines, name);
+        const bool named = std::string(e.what()).find(name) != std::string::npos || anyNames(problems.lines, name) ||
+                           (boot.orNamed && anyNames(problems.lines, boot.orNamed));
         std::cerr << "the start-up ended: " << e.what() << "\n" << joined(problems.lines);
-        return mayEnd && named ? 0 : (named ? BootFailed : EndedUnnamed);
+        return boot.mayEnd && named ? 0 : (named ? BootFailed : EndedUnnamed);
     }
     game->advance(SettleSeconds);
     game->pressKey(Koro::KeyCode::Escape);
     game->advance(SettleSeconds);
+    if (boot.opens)
+    {
+        Tumo::MenuLayoutManager::getInstance().executeEventFunction(boot.opens);
+        game->advance(SettleSeconds);
+    }
+    for (const auto& [x, y] : PointerPath)
+        game->move(x, y);
     if (!game->isRunning())
         return BootFailed;
     // Whether its reader takes the file decides whether the game had to say that it did not.
@@ -712,7 +734,7 @@ TEST(DamagedMedia, TheGameBootsOnDamagedFilesOrEndsNamingTheFile)
                     const fs::path file =
                         settings ? work.path() / "user" / UserSettingsFile : work.path() / "game" / boot.file;
                     Koro::Testing::writeTextFile(file, bytes);
-                    return bootAndPlay(work.path(), boot.binary, file, boot.mayEnd);
+                    return bootAndPlay(work.path(), boot, file);
                 });
             EXPECT_EQ(code, 0) << boot.kind << ", boot " << i;
         }
