@@ -155,8 +155,8 @@ void GameObjectDesc::readXmlTree(TiXmlNode* root, unsigned int depth)
         if (behaviour >= 0)
             m_saveGameBehaviour = static_cast<unsigned int>(behaviour);
         else
-            KORO_LOG_WARNING("Ignoring the negative save-game behaviour of '" + getObjectName().toString() +
-                             "' in row " + std::to_string(element->Row()));
+            KORO_LOG_WARNING("Ignoring the negative save-game behaviour of '" + getObjectName().toString() + "' in " +
+                             XmlHelper::placeOf(element));
     }
     XmlHelper::getAttributeObjectName(element, ParentAttribute, m_parentName);
     for (TiXmlElement* component = element->FirstChildElement(ComponentElement); component;

@@ -166,7 +166,7 @@ void ObjectDesc::initPropertiesFromXml(TiXmlNode* node)
         ObjectName name;
         if (!XmlHelper::getAttributeObjectName(property, "name", name) || !name.isValid())
         {
-            KORO_LOG_WARNING("Ignoring a property without a name in row " + std::to_string(property->Row()));
+            KORO_LOG_WARNING("Ignoring a property without a name in " + XmlHelper::placeOf(property));
             continue;
         }
         std::string text;
@@ -226,6 +226,8 @@ TiXmlNode* ObjectDesc::getXmlRootNode(const std::string& file, ResourceLoader* l
     if (!loadFile(file, orDefault(loader), data))
         return nullptr;
     std::string text(data.begin(), data.end());
+    // What the descriptions find wrong in a node can then say which file holds it.
+    document.SetValue(file);
     document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (document.Error())
     {

@@ -138,4 +138,16 @@ std::string XmlHelper::escape(const std::string& text)
     return result;
 }
 
+std::string XmlHelper::placeOf(const TiXmlNode* node)
+{
+    std::string place = "row ";
+    place.append(std::to_string(node ? node->Row() : 0));
+    const TiXmlDocument* document = node ? node->GetDocument() : nullptr;
+    if (!document || document->ValueStr().empty())
+        return place;
+    std::string named = "'";
+    named.append(document->ValueStr()).append("', ").append(place);
+    return named;
+}
+
 } // namespace Koro

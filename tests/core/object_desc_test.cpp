@@ -1,6 +1,7 @@
 #include "KoroProperty.h"
 #include "KoroSerializerOperators.h"
 #include "engine/core/ComponentDesc.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectDesc.h"
@@ -249,6 +250,25 @@ TEST_F(DescFiles, PropertiesAreReadFromTheElementOrItsParent)
         EXPECT_EQ(desc.getProperties(), expected);
         EXPECT_EQ(m_log.warnings.size(), 1u) << "the property without a name";
     }
+}
+
+TEST_F(DescFiles, WhatAReadSkipsIsLoggedWithTheFileAndTheRow)
+{
+    writeFile("lamp.xml", "<GameObject name=\"lamp\" saveGameBehaviour=\"-1\">\n"
+                          "  <Properties>\n"
+                          "    <Property value=\"x\"/>\n"
+                          "  </Properties>\n"
+                          "</GameObject>\n");
+    GameObjectDesc desc;
+    m_log.warnings.clear();
+    ASSERT_TRUE(desc.initFromXmlFile("lamp.xml", &m_loader));
+    ASSERT_EQ(m_log.warnings.size(), 2u);
+    for (const char* expected : {"negative save-game behaviour of 'lamp' in 'lamp.xml', row 1",
+                                 "property without a name in 'lamp.xml', row 3"})
+        EXPECT_TRUE(std::any_of(m_log.warnings.begin(), m_log.warnings.end(),
+                                [expected](const std::string& text)
+                                { return text.find(expected) != std::string::npos; }))
+            << expected;
 }
 
 class Lamp : public Object

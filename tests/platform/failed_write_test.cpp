@@ -2,6 +2,7 @@
 // calls: the file is afterwards wholly the old one or wholly the new one, success is reported only for the new one,
 // and no temporary file is left under a name that passes for the stored file's kind.
 
+#include "support/FileSystemFaults.h"
 #include "support/GameSession.h"
 
 #include "engine/core/ResourceLoader.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* TargetName = "savegame_1.sav";
 constexpr const char* StoredSuffix = ".sav";
-/// Far more calls than one store makes: a loop that reaches it has not ended.
-constexpr unsigned int CallLimit = 64;
 /// Large enough to be written in more than one piece when the system cuts writes short.
 constexpr std::size_t NewSize = 256 * 1024;
 
@@ -39,27 +37,6 @@ std::vector<unsigned char> readBytes(const fs::path& path)
     const std::string text = Koro::Testing::readTextFile(path);
     return bytesOf(text);
 }
-
-/// Fails or ends the process at the call of that index, counting from 0; counts every call.
-struct FaultAt
-{
-    unsigned int index;
-    bool kill;
-    unsigned int calls = 0;
-
-    void install()
-    {
-        Koro::setFileSystemFaultHook(
-            [this](const char*)
-            {
-                if (calls++ != index)
-                    return 0;
-                if (kill)
-                    ::_exit(0);
-                return EIO;
-            });
-    }
-};
 
 /// Files in the folder that end as stored files do, beside the target itself.
 std::vector<std::string> strayStoredFiles(const fs::path& folder)
@@ -105,16 +82,16 @@ TEST_F(FailedWrite, EachFailedCallLeavesTheOldFileAndOnlyTheNewOneIsReportedStor
 {
     unsigned int cases = 0;
     bool through = false;
-    for (unsigned int index = 0; index < CallLimit && !through; ++index)
+    for (unsigned int index = 0; index < Koro::Testing::FileSystemCallLimit && !through; ++index)
     {
         putOld();
-        FaultAt fault{index, false};
+        Koro::Testing::FaultAt fault{index, false};
         fault.install();
         Koro::FileResourceLoader files;
         const bool stored = files.storeRawData(target.string(), newBytes);
         Koro::setFileSystemFaultHook({});
         ++cases;
-        through = fault.calls <= index;
+        through = fault.passed();
         const std::vector<unsigned char> now = readBytes(target);
         const bool isNew = now == newBytes;
         EXPECT_TRUE(isNew || now == oldBytes) << "failing call " << index << " left a mixed file";
@@ -131,7 +108,7 @@ TEST_F(FailedWrite, AProcessEndedAtAnyCallLeavesTheOldFileOrTheNewOne)
 {
     unsigned int cases = 0;
     bool through = false;
-    for (unsigned int index = 0; index < CallLimit && !through; ++index)
+    for (unsigned int index = 0; index < Koro::Testing::FileSystemCallLimit && !through; ++index)
     {
         putOld();
         std::fflush(nullptr);
@@ -139,7 +116,7 @@ TEST_F(FailedWrite, AProcessEndedAtAnyCallLeavesTheOldFileOrTheNewOne)
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            FaultAt fault{index, true};
+            Koro::Testing::FaultAt fault{index, true};
             fault.install();
             Koro::FileResourceLoader files;
             const bool stored = files.storeRawData(target.string(), newBytes);

@@ -8,13 +8,13 @@
 #include "save/TumoSaveGameDesc.h"
 #include "support/AllocationWatch.h"
 #include "support/GameFixture.h"
+#include "support/TestSeed.h"
 
 #include "engine/core/Serializer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -117,20 +117,13 @@ void mutateBody(std::vector<unsigned char>& bytes, std::mt19937& random)
         bytes.resize(BodyOffset + 1);
 }
 
-unsigned int chooseSeed()
-{
-    if (const char* given = std::getenv("TUMO_TEST_SEED"))
-        return static_cast<unsigned int>(std::strtoul(given, nullptr, 10));
-    return std::random_device()();
-}
-
 TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
 {
     GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
     const std::string before = describeGame();
-    const unsigned int seed = chooseSeed();
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
     std::mt19937 random(seed);
 
@@ -159,7 +152,7 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
     GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
-    const unsigned int seed = chooseSeed();
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
     std::mt19937 random(seed);
 

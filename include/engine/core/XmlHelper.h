@@ -24,6 +24,9 @@ public:
 
     /// The text with &, <, >, quotes and control characters replaced by references, fit for an attribute value.
     static std::string escape(const std::string& text);
+    /// Where a node stands, for a message: "'file', row N" when its document bears the file's name as its value
+    /// (as `ObjectDesc` gives it the name of the file it reads), else "row N".
+    static std::string placeOf(const TiXmlNode* node);
 };
 
 } // namespace Koro
