@@ -174,6 +174,9 @@ void Interface::updateInventoryDisplay(float scale)
 
         Koro::GUIWindow* label = gui.requestTextElement(Koro::ObjectName(SlotLabelPrefix + std::to_string(k)), false);
         inventoryTextWindows[k] = label;
+        // On top like the slot and the bar's picture, which would hide it otherwise.
+        label->setAlwaysOnTop(true);
+        label->moveToFront();
         label->setLayer(BarLayer);
         label->hide();
         label->setFont(BarFont);
@@ -412,6 +415,8 @@ void Interface::showInventoryHint(Koro::ObjectName itemName)
         Koro::UVector2(Koro::UDim(bubblePosition.x.relative, bubblePosition.x.pixels + HintTextInsetLeft),
                        Koro::UDim(bubblePosition.y.relative, bubblePosition.y.pixels + HintTextInsetTop)));
     text->setTextColour(Ogre::ColourValue::Black);
+    text->setHorizontalAlignment(Koro::GUIWindow::WordWrapCentred);
+    text->setVerticalAlignment(Koro::GUIWindow::VertCentred);
     text->setText(getLocalizedText(hint), true);
     text->setFont(BarFont);
     text->setVisible(visible);
