@@ -1,6 +1,7 @@
 #pragma once
 /// The sample's play tests click as a player does: on the centre of an object's picture as the level places it in
-/// the window, or on the centre of a display window. Each click is followed by one step of the game.
+/// the window, or on the centre of a display window. Each click is followed by one step of the game. Between
+/// clicks they wait, step by step, for what they can observe.
 
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameSession.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace Tumo::Testing
@@ -43,6 +45,17 @@ inline void clickWindow(Koro::Testing::GameSession& game, const Koro::Rect2D& wi
     const float y = at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height);
     game.click(static_cast<int>(x), static_cast<int>(y));
     game.advance(step);
+}
+
+/// Steps the game until `done` holds; fails, naming `what`, after `limitSeconds`.
+inline void advanceUntil(Koro::Testing::GameSession& game, float step, float limitSeconds,
+                         const std::function<bool()>& done, const char* what)
+{
+    for (float waited = 0.0f; !done(); waited += step)
+    {
+        ASSERT_LT(waited, limitSeconds) << what;
+        game.advance(step);
+    }
 }
 
 } // namespace Tumo::Testing

@@ -1,5 +1,6 @@
 // Plays the sample from the dock to the ending and back to the title with the mouse, as a player would, and runs
-// out of time on the timed levels.
+// out of time on the timed levels; a whole run from the title menu, in both forms of the game's media, leaves a
+// clean log.
 
 #include "hud/TumoInterface.h"
 #include "hud/TumoMultiChoicePresenter.h"
@@ -138,11 +139,7 @@ protected:
 
     void advanceUntil(const std::function<bool()>& done, const char* what)
     {
-        for (float waited = 0.0f; !done(); waited += Step)
-        {
-            ASSERT_LT(waited, WaitLimitSeconds) << what;
-            game().advance(Step);
-        }
+        Tumo::Testing::advanceUntil(game(), Step, WaitLimitSeconds, done, what);
     }
 
     /// The dockhand's talk, from the greeting to good night.

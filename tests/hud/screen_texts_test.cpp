@@ -5,6 +5,7 @@
 #include "hud/TumoInterface.h"
 #include "hud/TumoMultiChoicePresenter.h"
 #include "menu/TumoMenuLayoutManager.h"
+#include "support/FrameProbe.h"
 #include "support/GameFixture.h"
 
 #include "engine/gui/GUIWindow.h"
@@ -31,6 +32,7 @@ namespace
 using Koro::GUIWindowManager;
 using Koro::ObjectName;
 using Koro::PixelRect;
+using Koro::Testing::FrameProbe;
 
 constexpr float Step = 0.05f;
 /// Long enough for a menu's fades, a level's loading screen and the message over a new level.
@@ -72,23 +74,6 @@ bool bounded(const PixelRect& rect)
 {
     return rect.right > rect.left && rect.bottom > rect.top;
 }
-
-/// Runs a function in every frame, after the game's own tasks, so that it sees the screens that run frames of
-/// their own: the splash screens and the loading screen.
-class FrameProbe : public Koro::Task
-{
-public:
-    explicit FrameProbe(std::function<void()> look) : Koro::Task(ObjectName("FrameProbe")), m_look(std::move(look))
-    {
-        setPriority(GUIWindowManager::FrameTaskPriority - 1);
-    }
-
-protected:
-    void onUpdate(float) override { m_look(); }
-
-private:
-    std::function<void()> m_look;
-};
 
 /// Drawn whole, at the end of its fade-in: the element as the drawing shows it, or null.
 const Shown* fullyShown(const std::vector<Shown>& shown, const char* name)
@@ -147,11 +132,7 @@ protected:
 
     void advanceUntil(const std::function<bool()>& done, const char* what)
     {
-        for (float waited = 0.0f; !done(); waited += Step)
-        {
-            ASSERT_LT(waited, WaitLimitSeconds) << what;
-            game().advance(Step);
-        }
+        Tumo::Testing::advanceUntil(game(), Step, WaitLimitSeconds, done, what);
     }
 
     /// Runs the menu function a button runs and waits for the layout it shows.
