@@ -410,6 +410,27 @@ void GUIWindowManager::appendElement(GUIWindow& window, std::vector<Quad>& quads
         appendFrame(quads, rect, FrameThickness, faded(Ogre::ColourValue::White, alpha));
 }
 
+std::vector<GUIWindowManager::ShownElement> GUIWindowManager::getShownElements()
+{
+    layOut();
+    std::vector<ShownElement> shown;
+    const auto collect = [&](GUIWindow& window)
+    {
+        if (window.m_shownAlpha <= 0.0f)
+            return;
+        const bool hasText = !window.m_text.empty();
+        if (hasText)
+            layOutText(window);
+        shown.push_back({&window, window.m_rect, window.m_shownAlpha, window.m_fillEnabled || window.m_picture,
+                         hasText ? window.m_textLayoutFont : std::string(), hasText ? &window.m_textLayout : nullptr});
+    };
+    for (GUIWindow* window : m_drawn)
+        collect(*window);
+    if (m_message.window->m_visible)
+        collect(*m_message.window);
+    return shown;
+}
+
 void GUIWindowManager::layOutText(GUIWindow& window)
 {
     const float scale = getTextScale();

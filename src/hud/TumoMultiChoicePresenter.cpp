@@ -344,8 +344,6 @@ void MultiChoicePresenter::showSpeechBubble(Koro::GameObject* speaker, const Kor
     if (!bubbleWindow)
     {
         bubbleWindow = gui->requestImageElement(BubbleName);
-        bubbleWindow->setSize(Koro::UVector2({0.0f, BubblePixels}, {0.0f, BubblePixels}));
-        bubbleWindow->setPosition(Koro::UVector2({0.5f, -BubblePixels / 2}, {0.5f, -BubblePixels / 2}));
         bubbleWindow->setFrameEnabled(false);
         bubbleWindow->setFillEnabled(false);
         bubbleWindow->setLayer(BubbleLayer);
@@ -353,14 +351,18 @@ void MultiChoicePresenter::showSpeechBubble(Koro::GameObject* speaker, const Kor
     const BubbleImages& images = nextBubbleIsLeft ? LeftBubble : RightBubble;
     bubbleWindow->setImage(nextBubbleIsThought ? images.thought : images.speech);
 
+    // The bubble, its place and its text's insets scale with the scene.
+    const float scale = g_GuiScale;
+    const float side = scale * BubblePixels;
+    bubbleWindow->setSize(Koro::UVector2({0.0f, side}, {0.0f, side}));
     Koro::UVector2 position = g_GuiOffset;
     if (nextBubbleIsLeft)
-        position.x.pixels += g_GuiScale * BubbleEdgeDistance;
+        position.x.pixels += scale * BubbleEdgeDistance;
     else
     {
-        position.x.pixels += g_GuiScale * TumoApplicationModule::ScreenLayout::ReferenceWidth;
-        position.x.pixels -= BubblePixels;
-        position.x.pixels -= g_GuiScale * BubbleEdgeDistance;
+        position.x.pixels += scale * TumoApplicationModule::ScreenLayout::ReferenceWidth;
+        position.x.pixels -= side;
+        position.x.pixels -= scale * BubbleEdgeDistance;
     }
     bubbleWindow->setPosition(position);
     nextBubbleIsThought = false;
@@ -369,12 +371,12 @@ void MultiChoicePresenter::showSpeechBubble(Koro::GameObject* speaker, const Kor
     lastSpeaker = speaker;
 
     Koro::UVector2 textSize = bubbleWindow->getSize();
-    textSize.x.pixels -= BubbleTextShrinkX;
-    textSize.y.pixels -= BubbleTextShrinkY;
+    textSize.x.pixels -= scale * BubbleTextShrinkX;
+    textSize.y.pixels -= scale * BubbleTextShrinkY;
     textWindow->setSize(textSize);
     Koro::UVector2 textPosition = bubbleWindow->getPosition();
-    textPosition.y.pixels += BubbleTextInsetY;
-    textPosition.x.pixels += BubbleTextInsetX;
+    textPosition.y.pixels += scale * BubbleTextInsetY;
+    textPosition.x.pixels += scale * BubbleTextInsetX;
     textWindow->setPosition(textPosition);
     textWindow->setHorizontalAlignment(WrappedCentred);
     textWindow->setVerticalAlignment(VerticallyCentred);

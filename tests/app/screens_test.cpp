@@ -1,5 +1,6 @@
 // The splash screens, the loading screen and the side borders on the booted game, watched frame by frame.
 
+#include "support/FrameProbe.h"
 #include "support/GameFixture.h"
 
 #include "TumoApplicationModule.h"
@@ -36,22 +37,6 @@ namespace
 
 constexpr float Step = 0.1f;
 const char* const Levels[] = {"intro", "map", "dock", "shipwreck", "chart_puzzle"};
-
-/// Runs a function in every frame, after the game's own tasks.
-class FrameProbe : public Koro::Task
-{
-public:
-    explicit FrameProbe(std::function<void()> look) : Koro::Task(ObjectName("FrameProbe")), m_look(std::move(look))
-    {
-        setPriority(Koro::GUIWindowManager::FrameTaskPriority - 1);
-    }
-
-protected:
-    void onUpdate(float) override { m_look(); }
-
-private:
-    std::function<void()> m_look;
-};
 
 Koro::GUIWindow* element(const char* name)
 {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace Tumo::Testing
@@ -39,17 +40,24 @@ inline Koro::GameObject* sampleObject(const std::string& name)
     return Koro::LevelManager::getInstance().getGameObjectByName(Koro::ObjectName(name), nullptr);
 }
 
-inline void clickObject(Koro::Testing::GameSession& game, const std::string& name,
-                        unsigned int button = Koro::MouseEventArgs::Left)
+/// Clicks the centre of the object's picture in a window of that size, then steps the game once.
+inline void clickObject(Koro::Testing::GameSession& game, const Koro::Rect2D& window, float step,
+                        const std::string& name, unsigned int button = Koro::MouseEventArgs::Left)
 {
     Koro::GameObject* found = sampleObject(name);
     ASSERT_NE(found, nullptr) << name;
     const refs::Ptr<SpriteInteractionComponent> sprite = found->getComponent<SpriteInteractionComponent>(false);
     ASSERT_TRUE(sprite.isValid()) << name;
     const Koro::UVector2 centre = sprite->getSpriteCenter();
-    game.click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(SampleWindowSize.width))),
-               static_cast<int>(centre.y.asAbsolute(static_cast<float>(SampleWindowSize.height))), button);
-    game.advance(SampleStep);
+    game.click(static_cast<int>(centre.x.asAbsolute(static_cast<float>(window.width))),
+               static_cast<int>(centre.y.asAbsolute(static_cast<float>(window.height))), button);
+    game.advance(step);
+}
+
+inline void clickObject(Koro::Testing::GameSession& game, const std::string& name,
+                        unsigned int button = Koro::MouseEventArgs::Left)
+{
+    clickObject(game, SampleWindowSize, SampleStep, name, button);
 }
 
 /// The window's place may be part relative and part pixels; its position places its pivot, a part of its size.
@@ -65,6 +73,17 @@ inline void clickWindow(Koro::Testing::GameSession& game, const Koro::GUIWindow*
     const float y = at.y.asAbsolute(height) + (0.5f - pivot.y.relative) * size.y.asAbsolute(height);
     game.click(static_cast<int>(x), static_cast<int>(y));
     game.advance(SampleStep);
+}
+
+/// Steps the game until `done` holds; fails, naming `what`, after `limitSeconds`.
+inline void advanceUntil(Koro::Testing::GameSession& game, float step, float limitSeconds,
+                         const std::function<bool()>& done, const char* what)
+{
+    for (float waited = 0.0f; !done(); waited += step)
+    {
+        ASSERT_LT(waited, limitSeconds) << what;
+        game.advance(step);
+    }
 }
 
 /// One booted game per test, with the player's verbs on the sample's objects.

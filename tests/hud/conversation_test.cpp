@@ -563,6 +563,27 @@ protected:
     Koro::Rect2D m_size{};
 };
 
+TEST_F(DockTalkTest, TheDockhandsBubbleScalesWithTheScene)
+{
+    // 1024 x 768 shows the scene at 0.8 of its size.
+    constexpr float Scale = 0.8f;
+    boot({1024, 768});
+    clickDockhand();
+    ASSERT_TRUE(Koro::ConversationManager::getInstance().isRunning());
+    const Koro::GUIWindow* bubble = MultiChoicePresenter::getInstance().getBubbleWindow();
+    const Koro::GUIWindow* text = game().element("Koro/Conversation/Text");
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(text, nullptr);
+    // The dockhand speaks from the right: the bubble ends 350 scaled pixels from the scene's right edge.
+    const float side = Scale * 300.0f;
+    EXPECT_EQ(bubble->getSize(), Koro::UVector2({0.0f, side}, {0.0f, side}));
+    EXPECT_FLOAT_EQ(bubble->getPosition().x.pixels, Scale * 1280.0f - side - Scale * 350.0f);
+    EXPECT_FLOAT_EQ(text->getSize().x.pixels, side - Scale * 42.0f);
+    EXPECT_FLOAT_EQ(text->getSize().y.pixels, side - Scale * 112.0f);
+    EXPECT_FLOAT_EQ(text->getPosition().x.pixels, bubble->getPosition().x.pixels + Scale * 21.0f);
+    EXPECT_FLOAT_EQ(text->getPosition().y.pixels, bubble->getPosition().y.pixels + Scale * 32.0f);
+}
+
 TEST_F(DockTalkTest, TheDockhandTalksUntilGoodNightAndEveryChoiceFitsAWideWindow)
 {
     boot({1920, 1080});

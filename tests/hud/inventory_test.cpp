@@ -273,11 +273,24 @@ TEST_F(InventoryTest, OnAPuzzleLevelTheHeldPieceShowsWithoutItsInventoryScale)
     EXPECT_EQ(slotImage(1)->getSize(), pixels(0.0f, 0.0f));
 }
 
-TEST_F(InventoryTest, TheHintBubbleOpensHalfASecondAfterTheMouseRestsOnASlotWithAHint)
+/// A window size and the scale of the bar in it.
+struct BubbleCase
 {
+    const char* name;
+    Koro::Rect2D window;
+    float scale;
+};
+
+class HintBubbleTest : public InventoryTest, public ::testing::WithParamInterface<BubbleCase>
+{
+};
+
+TEST_P(HintBubbleTest, OpensHalfASecondAfterTheMouseRestsOnASlotWithAHintAndScalesWithTheBar)
+{
+    const BubbleCase& c = GetParam();
     bootInto("dock",
              item("rope", "rope_coil.png", property("InventoryHint", "ID_ROPE_HINT")) + item("lamp", "lamp.png"),
-             {{"rope_coil.png", 40, 20}, {"lamp.png", 30, 40}});
+             {{"rope_coil.png", 40, 20}, {"lamp.png", 30, 40}}, c.window);
     hud().addInventoryItem(ObjectName("rope"));
     hud().addInventoryItem(ObjectName("lamp"));
     const auto bubbleShown = [this]
@@ -285,28 +298,39 @@ TEST_F(InventoryTest, TheHintBubbleOpensHalfASecondAfterTheMouseRestsOnASlotWith
         GUIWindow* bubble = game().element("Tumo/Inventory/Hint/Background");
         return bubble && bubble->isVisible();
     };
+    const auto slotX = [&](int k) { return static_cast<int>(c.scale * static_cast<float>(SlotX[k])); };
+    const int slotY = static_cast<int>(c.scale * static_cast<float>(SlotY));
+    const float x = static_cast<float>(slotX(0));
+    const float y = static_cast<float>(slotY);
 
-    game().move(SlotX[0], SlotY);
+    game().move(slotX(0), slotY);
     game().advance(0.3f);
     EXPECT_FALSE(bubbleShown());
     game().advance(0.4f);
     ASSERT_TRUE(bubbleShown());
     GUIWindow* bubble = game().element("Tumo/Inventory/Hint/Background");
-    EXPECT_EQ(bubble->getPosition(), pixels(SlotX[0] - 150.0f, SlotY - 300.0f));
-    EXPECT_EQ(bubble->getSize(), pixels(300.0f, 300.0f));
+    EXPECT_EQ(bubble->getPosition(), pixels(x - c.scale * 150.0f, y - c.scale * 300.0f));
+    EXPECT_EQ(bubble->getSize(), pixels(c.scale * 300.0f, c.scale * 300.0f));
     GUIWindow* text = game().element("Tumo/Inventory/Hint");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->getText(), "ID_ROPE_HINT");
-    EXPECT_EQ(text->getPosition(), pixels(SlotX[0] - 150.0f + 21.0f, SlotY - 300.0f + 32.0f));
-    EXPECT_EQ(text->getSize(), pixels(258.0f, 188.0f));
+    // Inset by 21 and 32, and smaller by 42 and 112, at the reference scale.
+    EXPECT_EQ(text->getPosition(),
+              pixels(x - c.scale * 150.0f + c.scale * 21.0f, y - c.scale * 300.0f + c.scale * 32.0f));
+    EXPECT_EQ(text->getSize(), pixels(c.scale * 300.0f - c.scale * 42.0f, c.scale * 300.0f - c.scale * 112.0f));
 
     // Leaving closes it; the lamp has no hint to open.
-    game().move(SlotX[1], SlotY);
+    game().move(slotX(1), slotY);
     EXPECT_FALSE(bubbleShown());
     game().advance(1.0f);
     EXPECT_FALSE(bubbleShown());
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, HintBubbleTest,
+                         ::testing::Values(BubbleCase{"Reference", ReferenceWindow, 1.0f},
+                                           BubbleCase{"Smaller", {1024, 768}, 0.8f}),
+                         [](const ::testing::TestParamInfo<BubbleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InventoryTest, TheThirtyThirdItemIsRefusedAndTheBarStaysAsItWas)
 {

@@ -28,6 +28,7 @@
 #include "KoroSingleton.h"
 #include "engine/core/Coordinates.h"
 #include "engine/core/ObjectName.h"
+#include "engine/gui/FontCache.h"
 #include "engine/gui/TextureCache.h"
 #include "engine/input/GuiRouter.h"
 #include "engine/runtime/Application.h"
@@ -115,6 +116,20 @@ public:
     bool loadFontDefinitions(const std::string& fileName);
     /// What text sizes are multiplied by.
     float getTextScale() const;
+    /// One element as the player sees it: where it lies, how opaque it shows, whether it paints its rectangle (a
+    /// picture or a fill) and its text's font and layout, or none.
+    struct ShownElement
+    {
+        const GUIWindow* window;
+        PixelRect rect;
+        float alpha;
+        bool paints;
+        std::string font;
+        const TextLayout* text;
+    };
+    /// Every element shown, the message text included, in drawing order, its text laid out as the next drawing lays
+    /// it out. The layouts are valid until the elements change.
+    std::vector<ShownElement> getShownElements();
     /// The element that has the mouse, or null.
     GUIWindow* getElementUnderPointer() const { return m_hovered; }
 
