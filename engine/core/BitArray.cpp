@@ -21,6 +21,22 @@ constexpr std::size_t wordsFor(std::size_t bitCount, std::size_t wordBits)
 
 BitArray::BitArray(std::size_t bitCount) : m_words(wordsFor(bitCount, WordBits), 0), m_bitCount(bitCount) {}
 
+BitArray BitArray::fromThreshold(std::span<const std::uint8_t> values, std::uint8_t threshold)
+{
+    BitArray bits(values.size());
+    // A word at a time: a whole-window picture has a million texels, and the per-bit checks of setBit add up.
+    for (std::size_t word = 0; word < bits.m_words.size(); ++word)
+    {
+        const std::size_t first = word * WordBits;
+        const std::size_t count = std::min(WordBits, values.size() - first);
+        Word value = 0;
+        for (std::size_t bit = 0; bit < count; ++bit)
+            value |= Word{values[first + bit] >= threshold} << bit;
+        bits.m_words[word] = value;
+    }
+    return bits;
+}
+
 void BitArray::clear()
 {
     std::fill(m_words.begin(), m_words.end(), Word{0});
