@@ -24,16 +24,19 @@ BitArray::BitArray(std::size_t bitCount) : m_words(wordsFor(bitCount, WordBits),
 BitArray BitArray::fromThreshold(std::span<const std::uint8_t> values, std::uint8_t threshold)
 {
     BitArray bits(values.size());
-    // A word at a time: a whole-window picture has a million texels, and the per-bit checks of setBit add up.
-    for (std::size_t word = 0; word < bits.m_words.size(); ++word)
+    // A word at a time, without setBit's checks: a window-sized picture has a million texels.
+    const auto pack = [&](std::size_t first, std::size_t count)
     {
-        const std::size_t first = word * WordBits;
-        const std::size_t count = std::min(WordBits, values.size() - first);
-        Word value = 0;
+        Word word = 0;
         for (std::size_t bit = 0; bit < count; ++bit)
-            value |= Word{values[first + bit] >= threshold} << bit;
-        bits.m_words[word] = value;
-    }
+            word |= Word{values[first + bit] >= threshold} << bit;
+        return word;
+    };
+    const std::size_t fullWords = values.size() / WordBits;
+    for (std::size_t word = 0; word < fullWords; ++word)
+        bits.m_words[word] = pack(word * WordBits, WordBits);
+    if (const std::size_t rest = values.size() % WordBits; rest != 0)
+        bits.m_words[fullWords] = pack(fullWords * WordBits, rest);
     return bits;
 }
 

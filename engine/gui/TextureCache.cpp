@@ -332,8 +332,12 @@ void TextureCache::keepAlpha(Entry& entry, const std::uint8_t* rgba)
         return;
     const std::size_t texels = static_cast<std::size_t>(entry.size.width) * entry.size.height;
     entry.alpha.resize(texels);
-    for (std::size_t i = 0; i < texels; ++i)
-        entry.alpha[i] = rgba[i * PixelBuffer::BytesPerPixel + AlphaByte];
+    const std::uint8_t* alpha = rgba + AlphaByte;
+    for (std::uint8_t& kept : entry.alpha)
+    {
+        kept = *alpha;
+        alpha += PixelBuffer::BytesPerPixel;
+    }
 }
 
 SharedAlphaMask TextureCache::getAlphaMask(const std::string& fileName, std::uint8_t threshold)
