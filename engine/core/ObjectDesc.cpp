@@ -32,9 +32,30 @@ ResourceLoader* orDefault(ResourceLoader* loader)
     return loader ? loader : ResourceLoader::getDefault();
 }
 
-/// Reads the whole file; false with the reason logged.
-bool loadFile(const std::string& file, ResourceLoader* loader, std::vector<unsigned char>& data)
+/// Parses a file's text into `document` and returns its root element, or null with the reason logged.
+TiXmlElement* parseXml(const std::string& file, const std::vector<unsigned char>& data, TiXmlDocument& document)
 {
+    std::string text(data.begin(), data.end());
+    // What the descriptions find wrong in a node can then say which file holds it.
+    document.SetValue(file);
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (document.Error())
+    {
+        KORO_LOG_ERROR("Malformed XML in '" + file + "': " + document.ErrorDesc() + " in row " +
+                       std::to_string(document.ErrorRow()) + ", column " + std::to_string(document.ErrorCol()));
+        return nullptr;
+    }
+    TiXmlElement* root = document.RootElement();
+    if (!root)
+        KORO_LOG_ERROR("Malformed XML in '" + file + "': there is no root element");
+    return root;
+}
+
+} // namespace
+
+bool ObjectDesc::loadFile(const std::string& file, ResourceLoader* loader, std::vector<unsigned char>& data)
+{
+    loader = orDefault(loader);
     if (!loader->exists(file))
     {
         KORO_LOG_ERROR("Cannot read '" + file + "': the file does not exist");
@@ -47,6 +68,9 @@ bool loadFile(const std::string& file, ResourceLoader* loader, std::vector<unsig
     }
     return true;
 }
+
+namespace
+{
 
 struct Frame
 {
@@ -223,22 +247,9 @@ TiXmlNode* ObjectDesc::getXmlRootNode(const std::string& file, TiXmlDocument& do
 TiXmlNode* ObjectDesc::getXmlRootNode(const std::string& file, ResourceLoader* loader, TiXmlDocument& document)
 {
     std::vector<unsigned char> data;
-    if (!loadFile(file, orDefault(loader), data))
+    if (!loadFile(file, loader, data))
         return nullptr;
-    std::string text(data.begin(), data.end());
-    // What the descriptions find wrong in a node can then say which file holds it.
-    document.SetValue(file);
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
-    {
-        KORO_LOG_ERROR("Malformed XML in '" + file + "': " + document.ErrorDesc() + " in row " +
-                       std::to_string(document.ErrorRow()) + ", column " + std::to_string(document.ErrorCol()));
-        return nullptr;
-    }
-    TiXmlElement* root = document.RootElement();
-    if (!root)
-        KORO_LOG_ERROR("Malformed XML in '" + file + "': there is no root element");
-    return root;
+    return parseXml(file, data, document);
 }
 
 bool ObjectDesc::isSerializableInOneChunk() const
@@ -261,11 +272,31 @@ bool ObjectDesc::initFromBinFile(const std::string& file, ResourceLoader* loader
     return readBinFile(file, loader, true);
 }
 
+bool ObjectDesc::initFromXmlData(const std::string& file, const std::vector<unsigned char>& data)
+{
+    TiXmlDocument document;
+    TiXmlNode* root = parseXml(file, data, document);
+    if (!root)
+        return false;
+    initFromXml(root);
+    return true;
+}
+
+bool ObjectDesc::initFromBinData(const std::string& file, std::vector<unsigned char> data)
+{
+    return readBinData(file, std::move(data), true);
+}
+
 bool ObjectDesc::readBinFile(const std::string& file, ResourceLoader* loader, bool withBody)
 {
     std::vector<unsigned char> data;
-    if (!loadFile(file, orDefault(loader), data))
+    if (!loadFile(file, loader, data))
         return false;
+    return readBinData(file, std::move(data), withBody);
+}
+
+bool ObjectDesc::readBinData(const std::string& file, std::vector<unsigned char> data, bool withBody)
+{
     std::string problem;
     try
     {

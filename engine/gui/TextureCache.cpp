@@ -124,6 +124,10 @@ struct TextureCache::Entry
     Rect2D size;
     TextureRegion region;
     AtlasSlot slot;
+    /// One byte per texel, row after row; empty when the picture's alpha is not kept.
+    std::vector<std::uint8_t> alpha;
+    /// The masks made from `alpha`, by threshold.
+    std::vector<std::pair<std::uint8_t, std::shared_ptr<const BitArray>>> masks;
 };
 
 struct TextureCache::Page
@@ -313,6 +317,43 @@ void TextureCache::loadDecoded(Entry& entry, const std::vector<unsigned char>& b
         packNamed(entry, image);
     else
         makeStandalone(entry, image);
+    keepAlpha(entry, pixels.get());
+}
+
+void TextureCache::keepAlpha(Entry& entry, const std::uint8_t* rgba)
+{
+    constexpr std::size_t AlphaByte = 3;
+    if (!entry.drawable || entry.name.empty())
+        return;
+    // The texture others read by this name: the packed picture's copy, or the picture's own page.
+    const bool owned = entry.packed ? entry.ownsNamed : m_pages[entry.region.page].ownsTexture;
+    const Ogre::TexturePtr& texture = entry.packed ? entry.named : m_pages[entry.region.page].texture;
+    if (!owned || !texture || texture->getWidth() != entry.size.width || texture->getHeight() != entry.size.height)
+        return;
+    const std::size_t texels = static_cast<std::size_t>(entry.size.width) * entry.size.height;
+    entry.alpha.resize(texels);
+    const std::uint8_t* alpha = rgba + AlphaByte;
+    for (std::uint8_t& kept : entry.alpha)
+    {
+        kept = *alpha;
+        alpha += PixelBuffer::BytesPerPixel;
+    }
+}
+
+SharedAlphaMask TextureCache::getAlphaMask(const std::string& fileName, std::uint8_t threshold)
+{
+    const auto found = m_byName.find(fileName);
+    if (found == m_byName.end())
+        return {};
+    Entry& entry = m_entries[found->second];
+    if (entry.alpha.empty())
+        return {};
+    for (const auto& [kept, mask] : entry.masks)
+        if (kept == threshold)
+            return {entry.size, mask};
+    auto mask = std::make_shared<const BitArray>(BitArray::fromThreshold(entry.alpha, threshold));
+    entry.masks.emplace_back(threshold, mask);
+    return {entry.size, std::move(mask)};
 }
 
 void TextureCache::reportFailure(const std::string& name, const std::string& reason)
@@ -499,6 +540,8 @@ void TextureCache::freeEntry(std::uint32_t index)
     if (entry.named && entry.ownsNamed)
         Ogre::TextureManager::getSingleton().remove(entry.named);
     entry.named.reset();
+    entry.alpha = {};
+    entry.masks = {};
     if (entry.name.empty())
         --m_unnamedCount;
     else

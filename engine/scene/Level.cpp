@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace Koro
 {
@@ -77,18 +78,30 @@ refs::Ptr<LevelDesc> Level::readLevelDesc(LevelEnvironment* environment) const
     const std::string file = getDescFileName(environment);
     ResourceLoader* loader = environment ? environment->getResourceLoader() : nullptr;
     const bool binary = environment && environment->getLoadFromBinaryFiles();
+    std::vector<unsigned char> bytes;
     refs::Ptr<LevelDesc> desc = refs::makePtr<LevelDesc>(getName());
     bool read = false;
     try
     {
-        read = binary ? desc->initFromBinFile(file, loader) : desc->initFromXmlFile(file, loader);
+        if (!ObjectDesc::loadFile(file, loader, bytes))
+            return refs::Ptr<LevelDesc>();
+        // A level entered again mostly finds its file as it was: the bytes are compared instead of parsed again.
+        if (m_readDesc.isValid() && m_readBinary == binary && m_readFile == file && m_readBytes == bytes)
+            return m_readDesc;
+        read = binary ? desc->initFromBinData(file, bytes) : desc->initFromXmlData(file, bytes);
     }
     catch (const std::exception& e)
     {
         KORO_LOG_ERROR("Cannot read '" + file + "': " + e.what());
         read = false;
     }
-    return read ? desc : refs::Ptr<LevelDesc>();
+    if (!read)
+        return refs::Ptr<LevelDesc>();
+    m_readDesc = desc;
+    m_readFile = file;
+    m_readBinary = binary;
+    m_readBytes = std::move(bytes);
+    return desc;
 }
 
 void Level::setSaveGameLevelDesc(refs::Ptr<LevelDesc> desc)

@@ -2,6 +2,7 @@
 
 #include "KoroAssert.h"
 #include "engine/core/Log.h"
+#include "engine/gui/GUIWindowManager.h"
 
 #include <OgreException.h>
 #include <OgreHardwarePixelBuffer.h>
@@ -41,6 +42,12 @@ constexpr const char* WrongPixelFormat = "Wrong pixel format";
 /// The format the mask reads directly: four bytes a texel, the alpha last in memory.
 constexpr Ogre::PixelFormat ExpectedFormat = Ogre::PF_A8R8G8B8;
 constexpr std::size_t AlphaByte = 3;
+
+const std::shared_ptr<const Koro::BitArray>& emptyBits()
+{
+    static const std::shared_ptr<const Koro::BitArray> empty = std::make_shared<const Koro::BitArray>();
+    return empty;
+}
 
 /// Unlocks the buffer however the build ends.
 class BufferLock
@@ -83,7 +90,7 @@ std::optional<Koro::UVector2> pictureFileSize(const std::string& textureName)
                           {0.0f, static_cast<float>(texture->getSrcHeight())});
 }
 
-AlphaMask::AlphaMask(MaskOwner owner) : m_owner(owner) {}
+AlphaMask::AlphaMask(MaskOwner owner) : m_owner(owner), m_bits(emptyBits()) {}
 
 std::uint8_t AlphaMask::getThreshold() const
 {
@@ -95,6 +102,16 @@ bool AlphaMask::buildFromTexture(const std::string& textureName)
     Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr();
     if (!textures || !textures->resourceExists(textureName))
         return false;
+    if (Koro::GUIWindowManager* gui = Koro::GUIWindowManager::getInstancePtr())
+        if (Koro::SharedAlphaMask kept = gui->getTextureCache().getAlphaMask(textureName, getThreshold()); kept.bits)
+        {
+            // The cache's texture is of the expected format, as a read-back would have found.
+            checkFormat(true);
+            m_bits = std::move(kept.bits);
+            m_width = static_cast<int>(kept.size.width);
+            m_height = static_cast<int>(kept.size.height);
+            return true;
+        }
     try
     {
         Ogre::TexturePtr texture = textures->getByName(textureName);
@@ -106,7 +123,7 @@ bool AlphaMask::buildFromTexture(const std::string& textureName)
         const unsigned int height = texture->getHeight();
         if (width == 0 || height == 0)
         {
-            m_bits = Koro::BitArray();
+            m_bits = emptyBits();
             m_width = static_cast<int>(width);
             m_height = static_cast<int>(height);
             return true;
@@ -130,15 +147,16 @@ void AlphaMask::buildFromPixels(const Ogre::PixelBox& box, unsigned int width, u
 
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
-    m_bits = Koro::BitArray(static_cast<std::size_t>(width) * height);
+    auto bits = std::make_shared<Koro::BitArray>(static_cast<std::size_t>(width) * height);
+    m_bits = bits;
 
     // Without an alpha that can be read, every texel takes the mouse rather than none.
     const bool readable =
         box.data && (expected || (!Ogre::PixelUtil::isCompressed(format) && Ogre::PixelUtil::hasAlpha(format)));
     if (!readable)
     {
-        for (std::size_t index = 0; index < m_bits.getBitCount(); ++index)
-            m_bits.setBit(index);
+        for (std::size_t index = 0; index < bits->getBitCount(); ++index)
+            bits->setBit(index);
         return;
     }
 
@@ -163,14 +181,14 @@ void AlphaMask::buildFromPixels(const Ogre::PixelBox& box, unsigned int width, u
                 Ogre::PixelUtil::unpackColour(&red, &green, &blue, &alpha, format, texel);
             }
             if (alpha >= threshold)
-                m_bits.setBit(static_cast<std::size_t>(row) * width + column);
+                bits->setBit(static_cast<std::size_t>(row) * width + column);
         }
     }
 }
 
 void AlphaMask::clear()
 {
-    m_bits = Koro::BitArray();
+    m_bits = emptyBits();
 }
 
 bool AlphaMask::hitTest(const MaskRect& rect, float x, float y) const
@@ -193,7 +211,7 @@ bool AlphaMask::isOpaque(unsigned int column, unsigned int row) const
 {
     if (column >= static_cast<unsigned int>(m_width) || row >= static_cast<unsigned int>(m_height))
         return false;
-    return m_bits.isBitset(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + column);
+    return m_bits->isBitset(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + column);
 }
 
 MaskRect AlphaMask::drawnRect(const Koro::UVector2& position, const Koro::UVector2& size, const Koro::UVector2& pivot,

@@ -13,6 +13,7 @@
 #include "engine/core/Coordinates.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,8 @@ public:
 
     /// Rebuilds the mask from the texture that OGRE's texture manager knows by that name, loading it if need be.
     /// False, with the mask as it was, when the manager knows no such texture or it cannot be loaded (logged).
+    /// A picture that the GUI's texture cache loaded gives the cache's mask of it, which the masks of every sprite
+    /// showing it at this threshold share, instead of reading the texture back.
     bool buildFromTexture(const std::string& textureName);
     /// Rebuilds the mask for `width` x `height` texels from locked pixels, which may cover less (the rest stays
     /// transparent) and whose rows may lie further apart than their width.
@@ -69,7 +72,7 @@ public:
 
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
-    const Koro::BitArray& getBits() const { return m_bits; }
+    const Koro::BitArray& getBits() const { return *m_bits; }
 
     /// The rectangle a GUI element without a parent is drawn in, for a window of the given size: the pivot, a part
     /// of the element's own size, is the point that the position places.
@@ -81,7 +84,8 @@ private:
     void checkFormat(bool expected) const;
 
     MaskOwner m_owner;
-    Koro::BitArray m_bits;
+    /// Never null; shared with other masks of the same picture and threshold, so never written through.
+    std::shared_ptr<const Koro::BitArray> m_bits;
     int m_width = 0;
     int m_height = 0;
 };

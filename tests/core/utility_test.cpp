@@ -243,6 +243,29 @@ TEST(BitArray, SetAndReadAcrossWords)
     EXPECT_EQ(assigned.getBitCount(), 0u);
 }
 
+TEST(BitArray, FromThresholdSetsTheBitsOfValuesReachingIt)
+{
+    // Sizes around the word boundaries; the last word's unused bits must stay clear, or arrays compare unequal.
+    const std::size_t sizes[] = {0, 1, 63, 64, 65, 200};
+    const std::uint8_t thresholds[] = {0, 1, 128, 255};
+    for (std::size_t size : sizes)
+    {
+        std::vector<std::uint8_t> values(size);
+        for (std::size_t i = 0; i < size; ++i)
+            values[i] = static_cast<std::uint8_t>(i * 53 % 256);
+        for (std::uint8_t threshold : thresholds)
+        {
+            SCOPED_TRACE(std::to_string(size) + " values, threshold " + std::to_string(threshold));
+            BitArray expected(size);
+            for (std::size_t i = 0; i < size; ++i)
+                expected.setBit(i, values[i] >= threshold);
+            const BitArray bits = BitArray::fromThreshold(values, threshold);
+            EXPECT_EQ(bits.getBitCount(), size);
+            EXPECT_EQ(bits, expected);
+        }
+    }
+}
+
 TEST(BitArray, ResizeKeepsLowBitsAndClearsNewOnes)
 {
     BitArray bits(70);

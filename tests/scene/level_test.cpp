@@ -478,6 +478,46 @@ TEST_F(SceneTest, ALevelWhoseFileCannotBeReadIsRefusedAndTheMainLevelStays)
     }
 }
 
+TEST_F(SceneTest, ALevelEnteredAgainIsBuiltFromItsFileAsItIsNow)
+{
+    Level* home = makeLevel("home", objectXml("chair"));
+    Level* dock = makeLevel("dock", objectXml("crate"));
+    const struct
+    {
+        const char* what;
+        std::string content;
+        /// The object the level then holds; empty when the file is refused.
+        const char* object;
+        bool sameDescription;
+    } steps[] = {
+        {"first entry", "", "crate", false},
+        {"the same file", "", "crate", true},
+        {"a changed file", "<Level name=\"dock\">" + objectXml("barrel") + "</Level>", "barrel", false},
+        {"a file broken meanwhile", "<Level name=\"dock\"><GameObject name=\"x\"></Level>", nullptr, false},
+        {"the first file again", "<Level name=\"dock\">" + objectXml("crate") + "</Level>", "crate", false},
+    };
+    refs::Ptr<Koro::LevelDesc> before;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(levels.setMainLevel(home));
+        if (!step.content.empty())
+            writeFile(pathOf("dock"), step.content);
+        const refs::Ptr<Koro::LevelDesc> read = dock->readLevelDesc(&environment);
+        EXPECT_EQ(read.isValid() && read.get() == before.get(), step.sameDescription);
+        EXPECT_EQ(levels.setMainLevel(dock), step.object != nullptr);
+        if (step.object)
+        {
+            EXPECT_EQ(levels.getMainLevel(), dock);
+            EXPECT_TRUE(dock->has(step.object));
+            EXPECT_EQ(dock->getObjectMap().size(), 1u);
+        }
+        else
+            EXPECT_EQ(levels.getMainLevel(), home);
+        before = read;
+    }
+}
+
 TEST_F(SceneTest, ACameraComingIntoALevelWithoutAnActiveOneBecomesActive)
 {
     Level* a = makeLevel("a", objectXml("filmed", componentXml("Camera")));

@@ -12,8 +12,10 @@
 #include "support/GameFixture.h"
 #include "support/Pictures.h"
 
+#include <OgreHardwarePixelBuffer.h>
 #include <OgrePixelFormat.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,6 +212,70 @@ TEST_F(AlphaMaskOnScreen, HitsAreWhereTheGuiDrawsOpaqueTexelsInAWideWindow)
     // Nearly half of the picture's 320 x 150 pixels are opaque, a good part of them clearly so.
     EXPECT_GT(bright, 8000u);
     EXPECT_GT(dark, 150000u);
+}
+
+TEST_F(AlphaMaskOnScreen, MasksOfAPictureAreSharedPerThresholdAndMatchItsTexture)
+{
+    open(320, 240);
+    constexpr unsigned int Width = 70;
+    constexpr unsigned int Height = 9;
+    // Every alpha value, unevenly spread; the second picture is its mirror image.
+    const auto alphaAt = [](unsigned int x, unsigned int y) { return std::uint8_t((x * 37 + y * 101) % 256); };
+    PixelBuffer picture = clearPicture(Width, Height);
+    PixelBuffer mirrored = clearPicture(Width, Height);
+    for (unsigned int y = 0; y < Height; ++y)
+        for (unsigned int x = 0; x < Width; ++x)
+        {
+            picture.at(x, y)[3] = alphaAt(x, y);
+            mirrored.at(Width - 1 - x, y)[3] = alphaAt(x, y);
+        }
+    // The mask as the texture of that name holds it, read back as the sprites did before the cache kept alphas.
+    const auto readBack = [](const std::string& name, MaskOwner owner)
+    {
+        const Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().getByName(name);
+        const Ogre::HardwarePixelBufferSharedPtr buffer = texture->getBuffer(0, 0);
+        AlphaMask mask(owner);
+        const Ogre::PixelBox& locked = buffer->lock(Ogre::Box(0, 0, texture->getWidth(), texture->getHeight()),
+                                                    Ogre::HardwareBuffer::HBL_READ_ONLY);
+        mask.buildFromPixels(locked, texture->getWidth(), texture->getHeight());
+        buffer->unlock();
+        return mask;
+    };
+    // A texture someone made under the picture's name before the GUI showed it: the GUI shows it as it is, and the
+    // mask must follow it, not the file.
+    const Ogre::TexturePtr foreign = Ogre::TextureManager::getSingleton().createManual(
+        "foreign.png", Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, Width, Height, 0, Ogre::PF_A8R8G8B8, Ogre::TU_STATIC);
+    foreign->getBuffer()->blitFromMemory(Ogre::PixelBox(Width, Height, 1, Ogre::PF_BYTE_RGBA, mirrored.rgba.data()));
+    const struct
+    {
+        const char* name;
+        bool shared;
+    } cases[] = {{"own.png", true}, {"foreign.png", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.name, picture);
+        const testing_support::AssertRecorder asserts;
+        AlphaMask first(MaskOwner::SpriteInteraction);
+        AlphaMask second(MaskOwner::SpriteInteraction);
+        AlphaMask layer(MaskOwner::SpriteLayer);
+        for (AlphaMask* mask : {&first, &second, &layer})
+            ASSERT_TRUE(mask->buildFromTexture(c.name));
+        EXPECT_EQ(&first.getBits() == &second.getBits(), c.shared);
+        EXPECT_NE(&first.getBits(), &layer.getBits());
+        for (const AlphaMask* mask : {&first, &layer})
+        {
+            const AlphaMask expected =
+                readBack(c.name, mask == &first ? MaskOwner::SpriteInteraction : MaskOwner::SpriteLayer);
+            EXPECT_EQ(mask->getWidth(), int(Width));
+            EXPECT_EQ(mask->getHeight(), int(Height));
+            EXPECT_EQ(mask->getBits(), expected.getBits());
+        }
+        // The texel format is checked, and found right, on either path.
+        for (const auto& report : asserts.reports())
+            EXPECT_NE(report.condition, 0);
+    }
+    Ogre::TextureManager::getSingleton().remove(foreign);
 }
 
 TEST(AlphaMaskPixels, RowsFollowThePitchAndOtherFormatsAreReportedAndReadSafely)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Koro
@@ -15,6 +16,8 @@ class BitArray
 public:
     BitArray() = default;
     explicit BitArray(std::size_t bitCount);
+    /// One bit per value, set where the value reaches the threshold: a picture's alpha mask from its alpha bytes.
+    static BitArray fromThreshold(std::span<const std::uint8_t> values, std::uint8_t threshold);
 
     /// Clears every bit; the count stays.
     void clear();

@@ -77,6 +77,12 @@ public:
     /// The file operations; a null loader stands for `ResourceLoader::getDefault()`.
     bool initFromXmlFile(const std::string& file, ResourceLoader* loader = nullptr);
     bool initFromBinFile(const std::string& file, ResourceLoader* loader = nullptr);
+    /// As the two above for a file's bytes read already, with `file` naming it in logged errors. The XML form
+    /// parses the plain way, without a kind's own `getXmlRootNode`.
+    bool initFromXmlData(const std::string& file, const std::vector<unsigned char>& data);
+    bool initFromBinData(const std::string& file, std::vector<unsigned char> data);
+    /// Reads the whole file; false with the reason logged.
+    static bool loadFile(const std::string& file, ResourceLoader* loader, std::vector<unsigned char>& data);
     bool storeAsBinFile(const std::string& file, ResourceLoader* loader = nullptr);
     bool storeAsXmlFile(const std::string& file, ResourceLoader* loader = nullptr);
 
@@ -103,6 +109,7 @@ private:
     const std::string* findProperty(const ObjectName& name) const;
     /// Reads a binary file's frame and header, and its body when asked; false with the reason logged.
     bool readBinFile(const std::string& file, ResourceLoader* loader, bool withBody);
+    bool readBinData(const std::string& file, std::vector<unsigned char> data, bool withBody);
 
     ObjectName m_objectName;
     ObjectName m_typeName;

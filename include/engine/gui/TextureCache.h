@@ -9,9 +9,13 @@
 /// does not decode is logged once and gives an id that draws nothing.
 ///
 /// Every `acquire` or `create` counts one reference, and every `release` drops one; the texture goes with its last
-/// reference. `TextureRef` does the counting for an owner. The cache needs a running OGRE root (a `Window`) and must
-/// be destroyed before it; ids stay small integers so that a frame's quads can name their texture without counting.
+/// reference. `TextureRef` does the counting for an owner. A decoded picture whose texture the cache made at the
+/// picture's own size keeps its alpha channel in memory, so that hit tests can have its alpha mask without reading
+/// the texture back; the masks are made on first request, one per threshold, and shared by everyone asking. The cache
+/// needs a running OGRE root (a `Window`) and must be destroyed before it; ids stay small integers so that a frame's
+/// quads can name their texture without counting.
 
+#include "engine/core/BitArray.h"
 #include "engine/core/Coordinates.h"
 #include "engine/gui/PixelBuffer.h"
 
@@ -29,6 +33,14 @@ namespace Koro
 {
 
 class AtlasPacker;
+
+/// A picture's alpha mask: one bit per texel, row after row from the top, set where the alpha reaches the threshold.
+struct SharedAlphaMask
+{
+    Rect2D size;
+    /// Null when the cache has no mask to give.
+    std::shared_ptr<const BitArray> bits;
+};
 
 using TextureId = std::uint32_t;
 constexpr TextureId NoTexture = 0;
@@ -78,6 +90,11 @@ public:
     /// or is compressed.
     bool readPixels(TextureId id, PixelBuffer& out) const;
 
+    /// The mask of the picture loaded under that file name, for OGRE's texture of that name, which the cache made:
+    /// the same as reading that texture's alpha. Empty for a picture not loaded (or released), one that did not
+    /// decode, a DDS file, and one whose texture was there before the cache or was scaled on loading.
+    SharedAlphaMask getAlphaMask(const std::string& fileName, std::uint8_t threshold);
+
     std::size_t getTextureCount() const { return m_byName.size() + m_unnamedCount; }
     std::size_t getAtlasPageCount() const;
 
@@ -101,6 +118,8 @@ private:
     void loadDds(Entry& entry, std::vector<unsigned char>& bytes);
     void loadDecoded(Entry& entry, const std::vector<unsigned char>& bytes);
     void reportFailure(const std::string& name, const std::string& reason);
+    /// Keeps the decoded picture's alpha when OGRE's texture of its name is the cache's own, at the picture's size.
+    void keepAlpha(Entry& entry, const std::uint8_t* rgba);
     /// The texture of that name in the default group, made from the picture unless it exists; true when made here.
     std::pair<Ogre::TexturePtr, bool> namedTexture(const std::string& name, Ogre::Image& image);
     void pack(Entry& entry, const Ogre::PixelBox& source);

@@ -89,7 +89,8 @@ public:
     void setLoadingFromFile(bool fromFile) { m_loadingFromFile = fromFile; }
     /// The level's description file in the folder the environment names (null: the loader's folders).
     std::string getDescFileName(LevelEnvironment* environment) const;
-    /// The level's description read from its file; null, with the reason logged, when it cannot be read.
+    /// The level's description read from its file; null, with the reason logged, when it cannot be read. While the
+    /// file holds the same bytes, every call gives the same description, which the level keeps: callers only read it.
     refs::Ptr<LevelDesc> readLevelDesc(LevelEnvironment* environment) const;
 
     /// The state the level restores when it is next built; an empty pointer forgets it.
@@ -149,6 +150,11 @@ private:
 
     CameraStack m_cameras;
     refs::Ptr<LevelDesc> m_keptState;
+    /// The description last read from the file, with the file's name, form and bytes it was read from.
+    mutable refs::Ptr<LevelDesc> m_readDesc;
+    mutable std::string m_readFile;
+    mutable bool m_readBinary = false;
+    mutable std::vector<unsigned char> m_readBytes;
     /// Set by `setSaveGameLevelDesc`: the given state stands until the level has been built or left.
     bool m_stateGiven = false;
     bool m_loadingFromFile = true;
