@@ -113,6 +113,8 @@ private:
     template <class T> T* createLayoutAs(const std::string& name);
     void fadeInNext();
     void fadeOutCurrent(const Koro::ObjectName& next);
+    /// A screen asked for while a fade runs: it follows that fade.
+    void followFade(const refs::Ptr<MenuLayout>& layout);
     /// Creates the dialog while `member` is null and reads its file.
     template <class T> void createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file);
     /// Shows a layout by a menu function's argument, creating it on first use with `create`.
@@ -131,6 +133,8 @@ private:
     Koro::ObjectName previousMenu;
     refs::Ptr<MenuLayout> currentLayout;
     refs::Ptr<MenuLayout> nextLayout;
+    /// Asked for while the next screen faded in; shown once that one is current.
+    refs::Ptr<MenuLayout> laterLayout;
     refs::Ptr<MenuLayout> fileOverwriteMenu;
     refs::Ptr<MenuLayout> fileDeleteMenu;
     refs::Ptr<MenuLayout> exitMenu;
