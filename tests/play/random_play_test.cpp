@@ -6,6 +6,7 @@
 
 #include "TumoApplicationModule.h"
 #include "app/TumoGameStateNames.h"
+#include "hud/TumoInterface.h"
 #include "menu/TumoMenuLayoutManager.h"
 #include "save/SavedGameText.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
@@ -522,11 +523,36 @@ protected:
         return false;
     }
 
+    /// Whether the player is in the game rather than in the menu or a change of level: in play or in a talk.
+    static bool isPlaying()
+    {
+        const ObjectName top = Koro::GameStateManager::getInstance().getTopGameStateName();
+        return top.isValid() && top != Tumo::GameStateNames::Menu && top != Tumo::GameStateNames::LevelChange &&
+               !Koro::LevelManager::getInstance().isChangingMainLevel();
+    }
+
     void waitForPlayOn(const char* level)
     {
-        for (float waited = 0.0f; waited < LevelChangeSeconds && !(isInPlay() && mainLevel() == level);
+        for (float waited = 0.0f; waited < LevelChangeSeconds && !(isPlaying() && mainLevel() == level);
              waited += SettleSeconds)
             game().advance(SettleSeconds);
+    }
+
+    /// The game's warnings and errors, and the game states from the bottom, for a failure's message.
+    std::string warnings()
+    {
+        std::istringstream log(game().logText());
+        std::string text = "states:";
+        for (const auto& state : *Koro::GameStateManager::getInstance().getGameStateStack())
+        {
+            text += ' ';
+            text += state->getName().toString();
+        }
+        text += "\n";
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("WARNING", 0) == 0 || line.rfind("ERROR", 0) == 0)
+                text += line + "\n";
+        return text;
     }
 
     static std::string mainLevel()
@@ -571,17 +597,20 @@ TEST_P(RandomPlay, ThousandsOfInputsLeaveAGameThatStillOpensItsMenuAndSavesAndLo
     std::cout << "random play from " << start.name << ": " << g_progress.inputs << " inputs, ended on " << mainLevel()
               << " in state " << Koro::GameStateManager::getInstance().getTopGameStateName().toString() << std::endl;
 
-    // A game started from the menu, saved, changed and loaded comes back as it was saved.
-    ASSERT_TRUE(reachMenu()) << "the menu did not open; " << g_progress.describe();
+    // A game started from the menu, saved, changed and loaded comes back as it was saved. The change stays on the
+    // level, since a load that changes the level runs frames, and the clock with them.
+    ASSERT_TRUE(reachMenu()) << "the menu did not open; " << g_progress.describe() << "\n" << warnings();
+    // A game of the timed kind, since without time limits the display keeps no timer for a save.
+    Tumo::TumoApplicationModule& module = *Tumo::TumoApplicationModule::fromApplication();
+    module.setRelaxMode(false);
     Tumo::MenuLayoutManager::getInstance().executeEventFunction("startNewGame");
     waitForPlayOn("dock");
-    ASSERT_TRUE(isInPlay()) << "no new game on the dock; " << g_progress.describe();
+    ASSERT_TRUE(isPlaying()) << "no new game on the dock; " << g_progress.describe() << "\n" << warnings();
     ASSERT_EQ(mainLevel(), "dock");
-    Tumo::TumoApplicationModule& module = *Tumo::TumoApplicationModule::fromApplication();
     ASSERT_TRUE(module.saveGame(CheckSaveName));
     const std::string saved = Koro::Testing::describeGame();
-    Koro::LevelManager::getInstance().setMainLevelName(ObjectName("map"));
-    waitForPlayOn("map");
+    Tumo::Interface& hud = Tumo::Interface::getInstance();
+    hud.setHintCount(hud.getHintCount() + 1);
     ASSERT_NE(Koro::Testing::describeGame(), saved);
     ASSERT_TRUE(module.loadGame(CheckSaveName));
     EXPECT_EQ(Koro::Testing::describeGame(), saved);
