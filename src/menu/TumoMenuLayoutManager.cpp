@@ -82,12 +82,17 @@ void MenuLayoutManager::fadeInNext()
     nextLayout->fadeIn(fadeTime);
 }
 
-void MenuLayoutManager::fadeOutCurrent(const Koro::ObjectName& next)
+void MenuLayoutManager::rememberPrevious(const Koro::ObjectName& next)
 {
     if (next == Koro::ObjectName(IngameMenu))
         previousMenu = Koro::ObjectName::EMPTY;
     else
         previousMenu = currentLayout->getName();
+}
+
+void MenuLayoutManager::fadeOutCurrent(const Koro::ObjectName& next)
+{
+    rememberPrevious(next);
     busy = true;
     currentLayout->fadeOut(fadeTime);
 }
@@ -147,7 +152,10 @@ void MenuLayoutManager::followFade(const refs::Ptr<MenuLayout>& layout)
     // fades in it is loaded and connected, and must become current before another screen replaces it, or it would
     // stay on screen unowned.
     if (!currentLayout.isNull())
+    {
+        rememberPrevious(layout->getName());
         nextLayout = layout;
+    }
     else
         laterLayout = layout;
 }

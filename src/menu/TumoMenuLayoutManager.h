@@ -112,6 +112,8 @@ private:
     template <class T> T* getLayoutAs(const std::string& name);
     template <class T> T* createLayoutAs(const std::string& name);
     void fadeInNext();
+    /// The screen "back" returns to from `next`: the current one, or none from the in-game menu.
+    void rememberPrevious(const Koro::ObjectName& next);
     void fadeOutCurrent(const Koro::ObjectName& next);
     /// A screen asked for while a fade runs: it follows that fade.
     void followFade(const refs::Ptr<MenuLayout>& layout);

@@ -325,13 +325,22 @@ protected:
         return Koro::GUIWindowManager::getInstance().pick(position);
     }
 
-    /// Whether a press there would go to an element that ends the process.
+    /// Whether a press there could reach an element that ends the process: one shown there, whether or not it
+    /// takes the mouse yet, since a fade that ends in the press's frame enables it.
     static bool endsTheProcess(const Point& point)
     {
-        for (const Koro::GUIWindow* element = pickAt(point); element; element = element->getParent())
-            for (const char* name : ProcessEndingElements)
-                if (element->getName() == ObjectName(name))
-                    return true;
+        const auto x = static_cast<float>(point.x);
+        const auto y = static_cast<float>(point.y);
+        for (const Koro::GUIWindow* element : Koro::GUIWindowManager::getInstance().getShownElements())
+        {
+            const Koro::PixelRect& rect = element->getScreenRect();
+            if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)
+                continue;
+            for (const Koro::GUIWindow* inside = element; inside; inside = inside->getParent())
+                for (const char* name : ProcessEndingElements)
+                    if (inside->getName() == ObjectName(name))
+                        return true;
+        }
         return false;
     }
 
