@@ -570,6 +570,12 @@ GUIWindow* GUIWindowManager::pick(const USize& position)
     return nullptr;
 }
 
+const std::vector<GUIWindow*>& GUIWindowManager::getShownElements()
+{
+    layOut();
+    return m_drawn;
+}
+
 bool GUIWindowManager::fireOn(GUIWindow* window, const ObjectName& event, const MouseEventArgs& args)
 {
     if (!window || !window->m_manager)

@@ -79,7 +79,9 @@ void InputSystem::processFrame(std::span<const PlatformEvent> events, GuiRouter&
         case PlatformEventType::Resized:
             m_windowSize = Rect2D(sizeOf(event.x), sizeOf(event.y));
             break;
+        // A minimised window need not lose the focus first, and its releases go elsewhere all the same.
         case PlatformEventType::FocusLost:
+        case PlatformEventType::Minimised:
             releaseEverything(gui);
             break;
         case PlatformEventType::MouseMove:

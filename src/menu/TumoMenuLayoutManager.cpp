@@ -66,6 +66,7 @@ MenuLayoutManager::~MenuLayoutManager()
     exitMenu = refs::null;
     fileDeleteMenu = refs::null;
     fileOverwriteMenu = refs::null;
+    laterLayout = refs::null;
     nextLayout = refs::null;
     currentLayout = refs::null;
 }
@@ -81,12 +82,17 @@ void MenuLayoutManager::fadeInNext()
     nextLayout->fadeIn(fadeTime);
 }
 
-void MenuLayoutManager::fadeOutCurrent(const Koro::ObjectName& next)
+void MenuLayoutManager::rememberPrevious(const Koro::ObjectName& next)
 {
     if (next == Koro::ObjectName(IngameMenu))
         previousMenu = Koro::ObjectName::EMPTY;
     else
         previousMenu = currentLayout->getName();
+}
+
+void MenuLayoutManager::fadeOutCurrent(const Koro::ObjectName& next)
+{
+    rememberPrevious(next);
     busy = true;
     currentLayout->fadeOut(fadeTime);
 }
@@ -97,6 +103,11 @@ void MenuLayoutManager::show(const std::string& name)
     if (found == getObjectMap().end())
     {
         Koro::logMessage("Tumo::MenuLayoutManager::show", 95, Koro::LogLevel::Error, "No such layout: " + name);
+        return;
+    }
+    if (busy)
+    {
+        followFade(found->second);
         return;
     }
     nextLayout = found->second;
@@ -118,6 +129,11 @@ void MenuLayoutManager::showMenuState(const Koro::ObjectName& name)
     auto found = getObjectMap().find(name);
     if (found == getObjectMap().end())
         return;
+    if (busy)
+    {
+        followFade(found->second);
+        return;
+    }
     nextLayout = found->second;
     if (!currentLayout.isNull())
     {
@@ -128,6 +144,20 @@ void MenuLayoutManager::showMenuState(const Koro::ObjectName& name)
     fadeInNext();
     if (Koro::GameStateManager* states = gameStates())
         states->pushGameStateName(GameStateNames::Menu, fadeTime, false);
+}
+
+void MenuLayoutManager::followFade(const refs::Ptr<MenuLayout>& layout)
+{
+    // While the current screen fades out, the one to follow is not loaded yet and may be replaced. While the next
+    // fades in it is loaded and connected, and must become current before another screen replaces it, or it would
+    // stay on screen unowned.
+    if (!currentLayout.isNull())
+    {
+        rememberPrevious(layout->getName());
+        nextLayout = layout;
+    }
+    else
+        laterLayout = layout;
 }
 
 void MenuLayoutManager::leaveMenuState(bool notifyBelow)
@@ -190,6 +220,12 @@ bool MenuLayoutManager::onFadingInFinished(const Koro::EventArgs&)
         currentLayout->getBackground()->moveToFront();
     nextLayout = refs::null;
     busy = false;
+    if (!laterLayout.isNull())
+    {
+        const std::string later = laterLayout->getName().toString();
+        laterLayout = refs::null;
+        show(later);
+    }
     return false;
 }
 

@@ -112,7 +112,11 @@ private:
     template <class T> T* getLayoutAs(const std::string& name);
     template <class T> T* createLayoutAs(const std::string& name);
     void fadeInNext();
+    /// The screen "back" returns to from `next`: the current one, or none from the in-game menu.
+    void rememberPrevious(const Koro::ObjectName& next);
     void fadeOutCurrent(const Koro::ObjectName& next);
+    /// A screen asked for while a fade runs: it follows that fade.
+    void followFade(const refs::Ptr<MenuLayout>& layout);
     /// Creates the dialog while `member` is null and reads its file.
     template <class T> void createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file);
     /// Shows a layout by a menu function's argument, creating it on first use with `create`.
@@ -131,6 +135,8 @@ private:
     Koro::ObjectName previousMenu;
     refs::Ptr<MenuLayout> currentLayout;
     refs::Ptr<MenuLayout> nextLayout;
+    /// Asked for while the next screen faded in; shown once that one is current.
+    refs::Ptr<MenuLayout> laterLayout;
     refs::Ptr<MenuLayout> fileOverwriteMenu;
     refs::Ptr<MenuLayout> fileDeleteMenu;
     refs::Ptr<MenuLayout> exitMenu;

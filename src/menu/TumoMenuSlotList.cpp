@@ -152,10 +152,11 @@ void MenuSlotListLayout::fadeOut(float duration)
     for (int element = 0; element < elementCount; ++element)
         if (Koro::GUIWindow* window = windowOf(element))
             window->setEnabled(true);
-    MenuLayout::fadeOut(duration);
-    // The frame goes at once rather than with the fade, and is forgotten with its element.
+    // The frame goes at once rather than with the fade, and is forgotten with its element. First, since a fade that
+    // has nothing to animate loads the next screen at once, which may be a list that requests a frame of that name.
     Koro::GUIWindowManager::getInstance().freeImageElement(SlotFrameName);
     slotFrame = nullptr;
+    MenuLayout::fadeOut(duration);
 }
 
 std::string MenuSlotListLayout::playTimeText(std::uint32_t playTime)

@@ -436,16 +436,31 @@ TEST_F(Input, LevelChangeDropsKeysAndButtonsButNotMoves)
     EXPECT_EQ(log, (Log{"sys key down 1"}));
 }
 
-TEST_F(Input, FocusLossReleasesEverythingHeld)
+TEST_F(Input, LosingTheFocusOrMinimisingReleasesEverythingHeld)
 {
-    frame({press(LeftButton, 20, 30, 0), key(Type::KeyDown, Hid::W), pad(Type::ControllerButtonDown, Pad::A),
-           pad(Type::ControllerButtonDown, Pad::X, 1)});
+    struct Case
+    {
+        Type away;
+        Type back;
+    };
+    const Case cases[] = {{Type::FocusLost, Type::FocusGained}, {Type::Minimised, Type::Restored}};
+    // Far enough apart that no press of one case pairs with one of another as a double click.
+    constexpr std::uint32_t CaseSpacing = 10000;
+    std::uint32_t start = 0;
+    for (const Case& c : cases)
+    {
+        start += CaseSpacing;
+        frame({press(LeftButton, 20, 30, start), key(Type::KeyDown, Hid::W), pad(Type::ControllerButtonDown, Pad::A),
+               pad(Type::ControllerButtonDown, Pad::X, 1)});
 
-    // The real releases come late, from another window's time; the next press pairs with nothing.
-    frame({record(Type::FocusLost), release(LeftButton, 20, 30, 10), key(Type::KeyUp, Hid::W),
-           pad(Type::ControllerButtonUp, Pad::A), record(Type::FocusGained), press(LeftButton, 20, 30, 50)});
-    EXPECT_EQ(log, (Log{"gui up 0", "sys released 0", "sys key up 17", "sys pad up 4096", "sys pad up 16384",
-                        "gui down 0", "sys pressed 0"}));
+        // The real releases come late, from another window's time; the next press pairs with nothing.
+        frame({record(c.away), release(LeftButton, 20, 30, start + 10), key(Type::KeyUp, Hid::W),
+               pad(Type::ControllerButtonUp, Pad::A), record(c.back), press(LeftButton, 20, 30, start + 50)});
+        EXPECT_EQ(log, (Log{"gui up 0", "sys released 0", "sys key up 17", "sys pad up 4096", "sys pad up 16384",
+                            "gui down 0", "sys pressed 0"}))
+            << static_cast<int>(c.away);
+        frame({release(LeftButton, 20, 30, start + 60)});
+    }
 }
 
 TEST_F(Input, AFrameRunFromAClickHandlerLeavesTheOuterFrameGoing)

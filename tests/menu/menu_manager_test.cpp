@@ -170,6 +170,27 @@ TEST_F(MenuManagerTest, AShowDuringAFadeOutMakesTheFadeEndOnce)
     EXPECT_FALSE(menus().isBusy());
 }
 
+TEST_F(MenuManagerTest, AShowDuringAFadeInFollowsItAndLeavesNothingOfTheScreenItReplaced)
+{
+    constexpr int MaxFadeFrames = 100;
+    menus().executeEventFunction("showMenu(MenuCredits)");
+    // The title menu has faded out and the credits are fading in.
+    for (int frame = 0; frame < MaxFadeFrames && menus().hasCurrentMenu(); ++frame)
+        game().advance(MenuTesting::Step);
+    ASSERT_TRUE(menus().isBusy());
+    ASSERT_FALSE(menus().hasCurrentMenu());
+
+    menus().show("MenuExit");
+    game().advance(SettleSeconds);
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuExit");
+    EXPECT_FALSE(menus().isBusy());
+    const refs::Ptr<Tumo::MenuLayout> credits = menus().getByName(Koro::ObjectName("MenuCredits"), true);
+    for (const Tumo::MenuLayout::ItemData& item : credits->getItems())
+        EXPECT_EQ(item.window, nullptr) << item.name << " of the credits stays on screen";
+    run("back");
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuCredits");
+}
+
 TEST_F(MenuManagerTest, ItemsOfAnUnknownTypeGoThroughFadesAndLayoutChanges)
 {
     Tumo::MenuLayout* layout = menus().createCreditScreen("MenuOdd");

@@ -251,33 +251,73 @@ void GameSession::move(int x, int y)
     frame();
 }
 
-void GameSession::click(int x, int y, unsigned int button)
+void GameSession::buttonRecords(int x, int y, unsigned int button, std::initializer_list<PlatformEventType> types)
 {
     const int code = platformButtonOf(button);
     queue(record(PlatformEventType::MouseMove, x, y));
-    queue(record(PlatformEventType::MouseButtonDown, x, y, code));
-    queue(record(PlatformEventType::MouseButtonUp, x, y, code));
+    for (PlatformEventType type : types)
+        queue(record(type, x, y, code));
     frame();
+}
+
+void GameSession::click(int x, int y, unsigned int button)
+{
+    buttonRecords(x, y, button, {PlatformEventType::MouseButtonDown, PlatformEventType::MouseButtonUp});
 }
 
 void GameSession::doubleClick(int x, int y, unsigned int button)
 {
-    const int code = platformButtonOf(button);
+    buttonRecords(x, y, button,
+                  {PlatformEventType::MouseButtonDown, PlatformEventType::MouseButtonUp,
+                   PlatformEventType::MouseButtonDown, PlatformEventType::MouseButtonUp});
+}
+
+void GameSession::press(int x, int y, unsigned int button)
+{
+    buttonRecords(x, y, button, {PlatformEventType::MouseButtonDown});
+}
+
+void GameSession::release(int x, int y, unsigned int button)
+{
+    buttonRecords(x, y, button, {PlatformEventType::MouseButtonUp});
+}
+
+void GameSession::wheel(int x, int y, int steps)
+{
     queue(record(PlatformEventType::MouseMove, x, y));
-    for (int press = 0; press < 2; ++press)
-    {
-        queue(record(PlatformEventType::MouseButtonDown, x, y, code));
-        queue(record(PlatformEventType::MouseButtonUp, x, y, code));
-    }
+    PlatformEvent event = record(PlatformEventType::MouseWheel, x, y);
+    event.relY = steps;
+    queue(event);
+    frame();
+}
+
+void GameSession::windowRecord(PlatformEventType type)
+{
+    queue(record(type));
+    frame();
+}
+
+void GameSession::keyRecords(unsigned int key, std::initializer_list<PlatformEventType> types)
+{
+    const int code = platformKeyOf(key);
+    for (PlatformEventType type : types)
+        queue(record(type, 0, 0, code));
     frame();
 }
 
 void GameSession::pressKey(unsigned int key)
 {
-    const int code = platformKeyOf(key);
-    queue(record(PlatformEventType::KeyDown, 0, 0, code));
-    queue(record(PlatformEventType::KeyUp, 0, 0, code));
-    frame();
+    keyRecords(key, {PlatformEventType::KeyDown, PlatformEventType::KeyUp});
+}
+
+void GameSession::keyDown(unsigned int key)
+{
+    keyRecords(key, {PlatformEventType::KeyDown});
+}
+
+void GameSession::keyUp(unsigned int key)
+{
+    keyRecords(key, {PlatformEventType::KeyUp});
 }
 
 void GameSession::closeWindow()

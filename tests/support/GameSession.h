@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -103,8 +104,18 @@ public:
     /// Press and release at the position, after a move there.
     void click(int x, int y, unsigned int button = MouseEventArgs::Left);
     void doubleClick(int x, int y, unsigned int button = MouseEventArgs::Left);
+    /// Only the press, or only the release, after a move there: a button held, a drag.
+    void press(int x, int y, unsigned int button = MouseEventArgs::Left);
+    void release(int x, int y, unsigned int button = MouseEventArgs::Left);
+    /// Wheel steps at the position after a move there, positive away from the user.
+    void wheel(int x, int y, int steps);
+    /// A record of the window's own that carries nothing else: focus lost or gained, minimised, restored.
+    void windowRecord(PlatformEventType type);
     /// Press and release of a `KeyCode`.
     void pressKey(unsigned int key);
+    /// Only the press, or only the release, of a `KeyCode`: a key held.
+    void keyDown(unsigned int key);
+    void keyUp(unsigned int key);
     /// The window's close button.
     void closeWindow();
     /// As many frames of the fixed step as fit in `seconds`, at least one; stops early when the game ends.
@@ -125,6 +136,10 @@ private:
     class LogRecorder;
 
     void queue(PlatformEvent event);
+    /// A move to the position, then the button's records of those types, in one frame.
+    void buttonRecords(int x, int y, unsigned int button, std::initializer_list<PlatformEventType> types);
+    /// The key's records of those types, in one frame.
+    void keyRecords(unsigned int key, std::initializer_list<PlatformEventType> types);
     void frame();
 
     float m_step;

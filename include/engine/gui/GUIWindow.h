@@ -124,6 +124,8 @@ public:
     /// Window pixels, not scaled.
     void setPixelPosition(const Ogre::Vector2& pixels) { setPosition(UVector2({0.0f, pixels.x}, {0.0f, pixels.y})); }
     const UVector2& getPosition() const { return m_position; }
+    /// Where the manager's last layout placed the element, in window pixels.
+    const PixelRect& getScreenRect() const { return m_rect; }
     void setSize(const UVector2& size);
     void setSize(const Ogre::Vector2& size) { setSize(UVector2({size.x, 0.0f}, {size.y, 0.0f})); }
     const UVector2& getSize() const { return m_size; }

@@ -132,6 +132,11 @@ public:
     std::vector<ShownElement> getShownElements();
     /// The element that has the mouse, or null.
     GUIWindow* getElementUnderPointer() const { return m_hovered; }
+    /// The element a press at the position would go to: the frontmost visible, enabled one there, or null. Lays the
+    /// elements out first when something changed.
+    GUIWindow* pick(const USize& position);
+    /// Every element shown, in drawing order, laid out for the present; valid until an element changes or goes.
+    const std::vector<GUIWindow*>& getShownElements();
 
     TextureCache& getTextureCache() { return *m_textures; }
     FontCache& getFontCache() { return *m_fonts; }
@@ -180,7 +185,6 @@ private:
     void ensureFontDefinitions();
     /// What elements do not report: the window's size, the plate, the states carrying the layer.
     void pollOutside();
-    GUIWindow* pick(const USize& position);
     /// Picks at the arguments' position; leaves and enters when the element under the pointer changed.
     void hover(const MouseEventArgs& args);
     void renewPick();

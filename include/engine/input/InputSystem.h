@@ -16,8 +16,8 @@
 ///
 /// While keys and buttons are discarded (a level change) presses, clicks, keys, pad buttons and wheel steps are
 /// dropped and moves go on; a release of something pressed earlier still fires, without a click, so that no handler
-/// keeps a button down. Losing the focus releases every held button, key and pad button the same way: their real
-/// release goes to another window.
+/// keeps a button down. Losing the focus, or being minimised, releases every held button, key and pad button the
+/// same way: their real release goes to another window.
 ///
 /// `processFrame` may run again from inside one of its handlers (a frame run from a click handler); each call needs
 /// its records unchanged until it returns.
