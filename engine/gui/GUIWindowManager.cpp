@@ -570,7 +570,7 @@ GUIWindow* GUIWindowManager::pick(const USize& position)
     return nullptr;
 }
 
-const std::vector<GUIWindow*>& GUIWindowManager::getShownElements()
+const std::vector<GUIWindow*>& GUIWindowManager::getDrawnElements()
 {
     layOut();
     return m_drawn;

@@ -275,7 +275,7 @@ protected:
         const auto width = static_cast<float>(size.width);
         const auto height = static_cast<float>(size.height);
         std::vector<Koro::PixelRect> targets;
-        for (const Koro::GUIWindow* element : Koro::GUIWindowManager::getInstance().getShownElements())
+        for (const Koro::GUIWindow* element : Koro::GUIWindowManager::getInstance().getDrawnElements())
         {
             const Koro::PixelRect& rect = element->getScreenRect();
             const Koro::PixelRect inside(std::max(rect.left, 0.0f), std::max(rect.top, 0.0f),
@@ -331,7 +331,7 @@ protected:
     {
         const auto x = static_cast<float>(point.x);
         const auto y = static_cast<float>(point.y);
-        for (const Koro::GUIWindow* element : Koro::GUIWindowManager::getInstance().getShownElements())
+        for (const Koro::GUIWindow* element : Koro::GUIWindowManager::getInstance().getDrawnElements())
         {
             const Koro::PixelRect& rect = element->getScreenRect();
             if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)

@@ -135,8 +135,9 @@ public:
     /// The element a press at the position would go to: the frontmost visible, enabled one there, or null. Lays the
     /// elements out first when something changed.
     GUIWindow* pick(const USize& position);
-    /// Every element shown, in drawing order, laid out for the present; valid until an element changes or goes.
-    const std::vector<GUIWindow*>& getShownElements();
+    /// Every element in the drawing list, in drawing order, laid out for the present, those faded out to nothing
+    /// included; valid until an element changes or goes.
+    const std::vector<GUIWindow*>& getDrawnElements();
 
     TextureCache& getTextureCache() { return *m_textures; }
     FontCache& getFontCache() { return *m_fonts; }
