@@ -489,7 +489,7 @@ function Story.onTimeExpired(args)
     return true
 end
 
--- A click on a sprite that is not sought costs time on a timed level.
+-- A click on a sprite that is not sought costs time on the dock; in the dark wreck and on the chart it is free.
 function onInvalidSpriteIconClicked(args)
     if Koro.LevelManager:getInstancePtr():getMainLevelName():toString() == "dock" then
         return Dock.onWrongClick(args)

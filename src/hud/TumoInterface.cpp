@@ -64,16 +64,6 @@ template <class Action> Koro::GameObject* findMainLevelSprite(Action accept)
     return nullptr;
 }
 
-/// The text id an object's interaction names. Without one the object goes by `name`: lines of objects that name no
-/// text must not all share the empty id.
-Koro::ObjectName descriptiveNameOr(const Koro::GameObject& object, const Koro::ObjectName& name)
-{
-    refs::Ptr<Koro::InteractionComponent> interaction = object.getComponent<Koro::InteractionComponent>(false);
-    if (interaction.isNull() || !interaction->getDescriptiveName().isValid())
-        return name;
-    return interaction->getDescriptiveName();
-}
-
 /// Counts add up without wrapping round: a script adding to a huge count keeps the largest one.
 int saturatingAdd(int value, int delta)
 {
@@ -183,6 +173,14 @@ Koro::ObjectName Interface::resolveObjectName(const Koro::ObjectName& name)
             return sprite->getItemTypeName();
     }
     return resolved;
+}
+
+Koro::ObjectName Interface::descriptiveNameOr(const Koro::GameObject& object, const Koro::ObjectName& name)
+{
+    refs::Ptr<Koro::InteractionComponent> interaction = object.getComponent<Koro::InteractionComponent>(false);
+    if (interaction.isNull() || !interaction->getDescriptiveName().isValid())
+        return name;
+    return interaction->getDescriptiveName();
 }
 
 Koro::ObjectName Interface::resolveTextId(const Koro::ObjectName& name)

@@ -194,6 +194,9 @@ private:
     static float layoutScale(float scale);
     void configureText(Koro::GUIWindow* window, bool fill);
     static bool mainLevelNameIsMap();
+    /// The text id an object's interaction names. Without one the object goes by `name`: lines of objects that name
+    /// no text must not all share the empty id, nor show the empty name's text.
+    static Koro::ObjectName descriptiveNameOr(const Koro::GameObject& object, const Koro::ObjectName& name);
     ConnectionPtr connectClick(Koro::GUIWindow* window, bool (Interface::*handler)(const Koro::EventArgs&));
 
     // Inventory bar and pick-up effect: private helpers

@@ -211,12 +211,10 @@ void Interface::updateInventoryDisplay(float scale)
         image->centrePivot();
         image->setVisible(visible);
 
-        std::string label = Koro::StringUtil::toUpper(name.toString());
+        Koro::ObjectName label(Koro::StringUtil::toUpper(name.toString()));
         if (const Koro::GameObject* object = objectInAnyLevel(name))
-            if (const refs::WeakPtr<Koro::InteractionComponent> interaction = object->getInteractionComponent();
-                interaction.isValid())
-                label = getLocalizedText(interaction->getDescriptiveName());
-        inventoryTextWindows[k]->setText(getLocalizedText(Koro::ObjectName(label)), true);
+            label = descriptiveNameOr(*object, label);
+        inventoryTextWindows[k]->setText(getLocalizedText(label), true);
         inventoryTextWindows[k]->setVisible(visible);
     }
 }

@@ -29,7 +29,6 @@ constexpr const char* WindowSizeKey = "window_size";
 constexpr const char* MusicVolumeKey = "music_volume";
 constexpr const char* EffectVolumeKey = "effect_volume";
 constexpr const char* FullscreenKey = "fullscreen";
-constexpr const char* SettingsFile = "settings-user.ini";
 constexpr const char* SelectSound = "menu_select";
 constexpr float VolumeStep = 0.1f;
 constexpr float PercentPerUnit = 100.0f;
@@ -192,8 +191,9 @@ std::string MenuOptionsLayout::stepVolume(const std::string& volume, bool up)
 
 void MenuOptionsLayout::apply()
 {
-    if (!settings->writeSettingsToFile(SettingsFile, true, true))
-        KORO_LOG_ERROR(std::string("The options could not be stored in '") + SettingsFile + "'");
+    const char* const file = Koro::Application::UserSettingsFileName;
+    if (!settings->writeSettingsToFile(file, true, true))
+        KORO_LOG_ERROR(std::string("The options could not be stored in '") + file + "'");
     if (!settings->applyAll())
         menus().show("MenuRestartInfo");
     else

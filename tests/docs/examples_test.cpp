@@ -104,10 +104,23 @@ TEST(ExampleSaveHeader, ReadsAsTheHeaderOfAnXmlSave)
     EXPECT_EQ(info.mainLevelName, 1234567890u);
 }
 
-TEST_F(ExamplesTest, TheLevelListAndTheLevelFileMakeTheirObjects)
+TEST_F(ExamplesTest, TheLevelListMakesEveryLevelAndStartsAtTheFirst)
 {
-    const std::string list = example("levels.xml");
-    EXPECT_NE(list.find(R"(<Level name="intro"/>)"), std::string::npos);
+    const std::filesystem::path levels = scratch.path() / "media" / "levels";
+    writeTextFile(scratch.path() / "levels.xml", example("levels.xml"));
+    for (const char* name : {"intro", "dock"})
+        writeTextFile(levels / name / (std::string(name) + ".level.xml"),
+                      std::string(R"(<Level name=")").append(name).append(R"("><Properties/></Level>)"));
+    Koro::Testing::GameOptions options;
+    options.gameDirectory = scratch.path();
+    options.settings = {{"game_mode", "None"}};
+    boot(options);
+    EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), Koro::ObjectName("intro"));
+    ASSERT_EQ(run(R"(assert(Koro.LevelManager:getInstancePtr():getByName("dock") ~= nil))"), "");
+}
+
+TEST_F(ExamplesTest, TheLevelFileMakesItsObjects)
+{
     bootExampleGame();
     EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), Koro::ObjectName("example"));
     ASSERT_EQ(run(R"(

@@ -144,7 +144,9 @@ protected:
 
 TEST_F(InventoryTest, TheBarShowsTheFirstThreeItemsWithTheirPicturesSizesAndLabels)
 {
-    bootInto("dock", item("rope", "rope_coil.png", property("SpriteScaleFactorInventory", "0.5"), "ID_ROPE"),
+    bootInto("dock",
+             item("rope", "rope_coil.png", property("SpriteScaleFactorInventory", "0.5"), "ID_ROPE") +
+                 item("coin", "coin.png"),
              {{"rope_coil.png", 40, 20}, {"coin.png", 24, 30}});
     for (const char* name : {"rope", "coin", "ghost", "lamp", "key"})
         hud().addInventoryItem(ObjectName(name));
@@ -155,8 +157,9 @@ TEST_F(InventoryTest, TheBarShowsTheFirstThreeItemsWithTheirPicturesSizesAndLabe
         UVector2 size;
         const char* label;
     };
-    // The sprite's own picture at its inventory scale; a name's picture at its size; a missing picture keeps the
-    // element's size, zero for a new one. Labels: the descriptive name, else the name in capitals.
+    // The sprite's own picture at its inventory scale, 1 unless given; a missing picture keeps the element's size,
+    // zero for a new one. Labels: the descriptive name, else, also for an interaction that names no text, the name in
+    // capitals.
     const Slot expected[] = {
         {"rope_coil.png", pixels(20.0f, 10.0f), "ID_ROPE"},
         {"coin.png", pixels(24.0f, 30.0f), "COIN"},

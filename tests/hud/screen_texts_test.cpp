@@ -332,7 +332,14 @@ TEST_P(ScreenTextsTest, EveryTextFitsItsElementAndCoversNoOther)
              enterLevel("map");
          }},
         {"wreck", {"Tumo/Interface/TextIcon/0", "Tumo/Interface/Timer/Value"}, [&] { enterLevel("shipwreck"); }},
-        {"chart puzzle", {"Tumo/Interface/Timer/Value"}, [&] { enterLevel("chart_puzzle"); }},
+        {"chart puzzle",
+         {"Tumo/Interface/Timer/Value", "Tumo/Interface/Inventory/Text/0"},
+         [&]
+         {
+             enterLevel("chart_puzzle");
+             Tumo::Testing::clickObject(game(), GetParam(), Step, "item_jigsaw_chart_nw");
+             game().advance(SettleSeconds);
+         }},
         {"ending", {"ending_sign", "Koro/MessageText"}, [&] { enterLevel("ending"); }},
     };
     EXPECT_TRUE(splashSeen);
