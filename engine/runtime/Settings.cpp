@@ -69,9 +69,15 @@ bool SettingsManager::readSettingsFromFile(const std::string& fileName)
         if (setting.commandLine)
             continue;
         setting.text = *setting.stored;
-        setting.applied = setting.text;
-        if (setting.object || setting.applier)
+        // A text that the applier refuses leaves the one it applied last, which marking it applied first would lose.
+        if (setting.applier)
             apply(key, setting);
+        else
+        {
+            setting.applied = setting.text;
+            if (setting.object)
+                apply(key, setting);
+        }
     }
     return true;
 }

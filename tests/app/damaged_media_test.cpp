@@ -1,9 +1,9 @@
 // The game's media damaged at random: the menu layouts, the level descriptions in their XML and their binary form,
-// the level list in both forms and the user's settings file, each cut short, with bytes altered, lines or elements
-// deleted or repeated, values of the wrong kind, emptied or missing. Every case either loads or is refused with a
-// logged error that names the file, without a crash, a sanitizer's report, an assertion or a request for memory that
-// the file's size cannot explain. The readers run in a running game, as the game runs them; damaged levels are then
-// entered by that game, and a few cases boot the game on a damaged copy of its folder.
+// the level list in both forms and the user's settings file, each cut short, with bytes altered, lines, elements or
+// attributes deleted, lines or elements repeated, values of the wrong kind, emptied or missing. Every case either loads
+// or is refused with a logged error that names the file, without a crash, a sanitizer's report, an assertion or a
+// request for memory that the file's size cannot explain. The readers run in a running game, as the game runs them;
+// damaged levels are then entered by that game, and a few cases boot the game on a damaged copy of its folder.
 
 #include "TumoLevelsDesc.h"
 #include "menu/TumoMenuLayout.h"
@@ -195,6 +195,21 @@ void oddValue(Bytes& bytes, Random& random)
     bytes.replace(value.first, value.second - value.first, OddValues[below(random, std::size(OddValues))]);
 }
 
+/// Takes one attribute away whole, name and value: a reader that asks for it gets nothing rather than a text.
+void dropAttribute(Bytes& bytes, Random& random)
+{
+    std::vector<Span> attributes;
+    for (std::size_t at = bytes.find("=\""); at != std::string::npos; at = bytes.find("=\"", at + 1))
+    {
+        const std::size_t nameStart = bytes.find_last_of(" \t\r\n<", at);
+        const std::size_t end = bytes.find('"', at + 2);
+        if (nameStart != std::string::npos && bytes[nameStart] != '<' && end != std::string::npos)
+            attributes.emplace_back(nameStart, end + 1);
+    }
+    if (!attributes.empty())
+        removeSpan(bytes, attributes[below(random, attributes.size())]);
+}
+
 void putWord(Bytes& bytes, std::size_t at, std::uint32_t word)
 {
     for (std::size_t i = 0; i < FrameWordBytes; ++i)
@@ -226,8 +241,8 @@ void repeatStretch(Bytes& bytes, Random& random)
 }
 
 using Mutation = void (*)(Bytes&, Random&);
-constexpr Mutation TextMutations[] = {cutShort,      alterBytes,    deleteLine, repeatLine,
-                                      deleteElement, repeatElement, oddValue,   oddValue};
+constexpr Mutation TextMutations[] = {cutShort,      alterBytes,    deleteLine, repeatLine,    deleteElement,
+                                      repeatElement, dropAttribute, oddValue,   dropAttribute, oddValue};
 constexpr Mutation BinaryMutations[] = {cutShort, alterBytes, tellingWord, repeatStretch};
 
 /// Makes a binary description's body size and checksum fit its body again, so that its reader meets the damage;

@@ -8,6 +8,7 @@
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/FileSystemFaults.h"
 #include "support/GameFixture.h"
+#include "support/TestSeed.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ResourceLoader.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,15 +227,20 @@ protected:
         GameFixture::TearDown();
     }
 
-    /// Fails the first, second, ... call of the write until it goes through.
+    /// Fails the first, second, ... call of the write, each with an error drawn from the seed, until it goes through.
     void failEachCall(GameWrite& write, const char* what)
     {
+        const unsigned int seed = Koro::Testing::chooseTestSeed();
+        std::printf("seed %u\n", seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
+        std::mt19937 random(seed);
         unsigned int cases = 0;
         bool through = false;
         for (unsigned int index = 0; index < Koro::Testing::FileSystemCallLimit && !through; ++index, ++cases)
         {
             write.putOld();
-            FaultAt fault{index, false};
+            const int error = Koro::Testing::StoreErrors[random() % std::size(Koro::Testing::StoreErrors)];
+            FaultAt fault{index, false, error};
             fault.install();
             const bool reported = write.write();
             Koro::setFileSystemFaultHook({});
@@ -241,8 +248,13 @@ protected:
             const Content content = write.content();
             EXPECT_NE(content, Content::Mixed) << what << ", failing call " << index;
             // The folder's sync comes after the new file is in place: failing it loses nothing.
-            EXPECT_EQ(reported, content == Content::New) << what << ", failing call " << index;
+            EXPECT_EQ(reported, content == Content::New) << what << ", failing call " << index << ", errno " << error;
             EXPECT_TRUE(write.strays().empty()) << what << ", failing call " << index;
+            if (through)
+            {
+                // A write that bypassed the engine's one way of replacing a file would pass here untried.
+                EXPECT_TRUE(Koro::Testing::syncedBeforeRenamed(fault.names)) << what << " was not stored by replacing";
+            }
         }
         std::printf("%s, failed calls: %u cases\n", what, cases);
         EXPECT_TRUE(through) << what << " never went through";

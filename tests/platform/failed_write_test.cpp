@@ -4,6 +4,7 @@
 
 #include "support/FileSystemFaults.h"
 #include "support/GameSession.h"
+#include "support/TestSeed.h"
 
 #include "engine/core/ResourceLoader.h"
 #include "engine/platform/FileSystem.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,12 +82,17 @@ protected:
 
 TEST_F(FailedWrite, EachFailedCallLeavesTheOldFileAndOnlyTheNewOneIsReportedStored)
 {
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
+    std::printf("seed %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
+    std::mt19937 random(seed);
     unsigned int cases = 0;
     bool through = false;
     for (unsigned int index = 0; index < Koro::Testing::FileSystemCallLimit && !through; ++index)
     {
         putOld();
-        Koro::Testing::FaultAt fault{index, false};
+        const int error = Koro::Testing::StoreErrors[random() % std::size(Koro::Testing::StoreErrors)];
+        Koro::Testing::FaultAt fault{index, false, error};
         fault.install();
         Koro::FileResourceLoader files;
         const bool stored = files.storeRawData(target.string(), newBytes);
@@ -96,8 +103,12 @@ TEST_F(FailedWrite, EachFailedCallLeavesTheOldFileAndOnlyTheNewOneIsReportedStor
         const bool isNew = now == newBytes;
         EXPECT_TRUE(isNew || now == oldBytes) << "failing call " << index << " left a mixed file";
         // The folder's sync comes after the new file is in place: failing it loses nothing.
-        EXPECT_EQ(stored, isNew) << "failing call " << index;
+        EXPECT_EQ(stored, isNew) << "failing call " << index << " with errno " << error;
         EXPECT_TRUE(strayStoredFiles(folder).empty()) << "failing call " << index;
+        if (through)
+        {
+            EXPECT_TRUE(Koro::Testing::syncedBeforeRenamed(fault.names)) << "the new bytes were renamed unsynced";
+        }
     }
     std::printf("failed-write cases run: %u\n", cases);
     EXPECT_TRUE(through) << "the store never got through";

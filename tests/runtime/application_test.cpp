@@ -313,6 +313,9 @@ TEST_F(ApplicationTest, SettingsApplyNowOrLaterAndResetToTheApplied)
     settings.set("volume", "loud", true);
     EXPECT_EQ(applied, (std::vector<std::string>{"0.3", "0.7", "loud"}));
     EXPECT_EQ(settings.get("volume"), "0.7") << "a refused text leaves the applied one";
+    writeTextFile(user / "settings-user.ini", "volume=loud\n");
+    ASSERT_TRUE(settings.readSettingsFromFile("settings-user.ini"));
+    EXPECT_EQ(settings.get("volume"), "0.7") << "a refused text from the file leaves the applied one";
 
     Dial dial;
     settings.registerSetting(&dial, "Mode", "mode", true, "", true);

@@ -46,9 +46,33 @@ constexpr std::size_t AllocationCap = 64u << 20;
 /// Counts that a damaged file is most likely to hold where a count or a length belongs.
 constexpr std::uint32_t TellingWords[] = {0u, 1u, 0x7Fu, 0xFFu, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
 
+/// The form of a body that the test serialises for itself; the save's own version decides what goes in.
+constexpr unsigned int FingerprintVersion = 1;
+
 TumoApplicationModule& module()
 {
     return *TumoApplicationModule::fromApplication();
+}
+
+/// What the player sees of the running game, and all that a save would keep of it, beyond what the display shows
+/// (the quests' states, the levels' saved states, the player's own inventory): equal before and after a load only
+/// when the load changed nothing.
+std::string fingerprint()
+{
+    Tumo::TumoSaveGameDesc desc;
+    desc.initFromGameState();
+    Koro::Serializer body(Koro::Serializer::Save);
+    desc.serializeSave(body, FingerprintVersion);
+    std::string text = describeGame();
+    text.append(body.getData().begin(), body.getData().end());
+    return text;
+}
+
+unsigned int seedPrinted()
+{
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
+    std::printf("seed %u\n", seed);
+    return seed;
 }
 
 /// Boots on the dock, finds the anchor, picks up the key and saves; the save's bytes.
@@ -122,8 +146,11 @@ TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
     GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
+    // What the display shows is compared after each case; all that a save keeps, which takes far longer to gather,
+    // after each loop: what a refused load changed stays changed until the end.
     const std::string before = describeGame();
-    const unsigned int seed = Koro::Testing::chooseTestSeed();
+    const std::string whole = fingerprint();
+    const unsigned int seed = seedPrinted();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
     std::mt19937 random(seed);
 
@@ -135,6 +162,7 @@ TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
         ASSERT_FALSE(module().loadGame(DamagedName)) << "cut at " << length;
         ASSERT_EQ(describeGame(), before) << "cut at " << length;
     }
+    ASSERT_TRUE(fingerprint() == whole) << "a cut save changed the game";
     for (std::size_t at = 0; at < save.size(); ++at, ++cases)
     {
         std::vector<unsigned char> damaged = save;
@@ -143,6 +171,7 @@ TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
         ASSERT_FALSE(module().loadGame(DamagedName)) << "altered byte " << at;
         ASSERT_EQ(describeGame(), before) << "altered byte " << at;
     }
+    ASSERT_TRUE(fingerprint() == whole) << "a save with an altered byte changed the game";
     std::printf("damaged-save cases run: %u\n", cases);
     ASSERT_TRUE(module().loadGame(SaveName)) << "the undamaged save";
 }
@@ -152,7 +181,7 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
     GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
-    const unsigned int seed = Koro::Testing::chooseTestSeed();
+    const unsigned int seed = seedPrinted();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
     std::mt19937 random(seed);
 
@@ -165,11 +194,17 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
             mutateBody(damaged, random);
         repairFrame(damaged);
         writeDamaged(game, damaged);
+        const std::string before = fingerprint();
         bool ok = false;
         const Koro::Testing::Allocations allocations =
             Koro::Testing::watchAllocations([&] { ok = module().loadGame(DamagedName); });
         loaded += ok ? 1 : 0;
         ASSERT_LT(allocations.largest, AllocationCap) << "case " << i;
+        // A refusal comes before anything of the game is changed, whichever reader refused.
+        if (!ok)
+        {
+            ASSERT_TRUE(fingerprint() == before) << "case " << i << " was refused after changing the game";
+        }
         // A frame or two, so that what a load put in place is also drawn and updated.
         game.advance(SampleStep);
     }

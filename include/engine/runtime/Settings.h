@@ -34,8 +34,9 @@ public:
     ~SettingsManager();
 
     /// Reads "key=value" lines; blank lines and lines starting with '#' are skipped, and a line that does not parse
-    /// is logged with the file and its line number and skipped. Each text read counts as applied. False when the
-    /// file cannot be read, which on a first start is no error.
+    /// is logged with the file and its line number and skipped. Each text read counts as applied, unless its applier
+    /// refuses it: the setting then keeps the text applied last. False when the file cannot be read, which on a
+    /// first start is no error.
     bool readSettingsFromFile(const std::string& fileName);
     /// A text given on the command line; it counts as applied.
     void setFromCommandLine(const std::string& key, const std::string& text);
