@@ -18,10 +18,13 @@ namespace
 } // namespace
 
 void refreshInteractionComponents(const Koro::GameObject* owner, refs::WeakPtr<Koro::InteractionComponent>& interaction,
-                                  refs::WeakPtr<Koro::PlayerActionComponent>& playerAction)
+                                  bool& ownerSearched, refs::WeakPtr<Koro::PlayerActionComponent>& playerAction)
 {
-    if (interaction.isNull() && owner)
+    if (interaction.isNull() && owner && !ownerSearched)
+    {
         interaction = owner->getComponent<Koro::InteractionComponent>(false);
+        ownerSearched = interaction.isNull();
+    }
     if (playerAction.isNull())
     {
         const Koro::Application* application = Koro::Application::getInstancePtr();
@@ -31,12 +34,12 @@ void refreshInteractionComponents(const Koro::GameObject* owner, refs::WeakPtr<K
 }
 
 bool playerMayAct(const Koro::GameObject* owner, refs::WeakPtr<Koro::InteractionComponent>& interaction,
-                  refs::WeakPtr<Koro::PlayerActionComponent>& playerAction)
+                  bool& ownerSearched, refs::WeakPtr<Koro::PlayerActionComponent>& playerAction)
 {
     const Koro::GameStateManager* states = Koro::GameStateManager::getInstancePtr();
     if (!states || states->getTopGameStateName() != GameStateNames::Main)
         return false;
-    refreshInteractionComponents(owner, interaction, playerAction);
+    refreshInteractionComponents(owner, interaction, ownerSearched, playerAction);
     const Koro::InteractionComponent* ownerInteraction = interaction.get();
     const Koro::PlayerActionComponent* playerActions = playerAction.get();
     if (!ownerInteraction || !playerActions)

@@ -468,6 +468,7 @@ void Self::dropConnections()
 
 void Self::onComponentAddedToOwner(Koro::Component* component)
 {
+    interactionSought = false;
     Koro::GameObject* parent = getGameObject()->getParent();
     if (component == this && parent && parent->hasComponent(SpriteLayerComponent::getComponentTypeID()))
         SpriteLayerComponent::updateLayerOrder();
@@ -753,7 +754,7 @@ void Self::refreshWindowOrder()
 
 bool Self::canInteract()
 {
-    if (!playerMayAct(getGameObject(), interactionComponent, playerActionComponent))
+    if (!playerMayAct(getGameObject(), interactionComponent, interactionSought, playerActionComponent))
         return false;
     // Unlike a layer, a sprite whose interaction is switched off takes no mouse, though the flags would let it.
     const Koro::InteractionComponent* interaction = interactionComponent.get();

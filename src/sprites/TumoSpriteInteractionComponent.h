@@ -291,6 +291,8 @@ private:
     ConnectionPtr resizeConnection;
 
     refs::WeakPtr<Koro::InteractionComponent> interactionComponent;
+    /// The owner had no interaction component when last searched, and gained no component since.
+    bool interactionSought = false;
     refs::WeakPtr<Koro::PlayerActionComponent> playerActionComponent;
 };
 

@@ -180,7 +180,7 @@ void SpriteLayerComponent::initialize()
 {
     Koro::GameObject* owner = getGameObject();
     owner->setSaveGameBehaviour(Koro::SaveGameBehaviour::KeepState);
-    refreshInteractionComponents(owner, m_interactionComponent, m_playerActionComponent);
+    refreshInteractionComponents(owner, m_interactionComponent, m_interactionSought, m_playerActionComponent);
 
     Koro::GUIWindowManager* windows = Koro::GUIWindowManager::getInstancePtr();
     if (!m_window && windows)
@@ -425,7 +425,12 @@ void SpriteLayerComponent::resizeToNativeTextureSize()
 
 bool SpriteLayerComponent::canInteract()
 {
-    return playerMayAct(getGameObject(), m_interactionComponent, m_playerActionComponent);
+    return playerMayAct(getGameObject(), m_interactionComponent, m_interactionSought, m_playerActionComponent);
+}
+
+void SpriteLayerComponent::onComponentAddedToOwner(Koro::Component*)
+{
+    m_interactionSought = false;
 }
 
 bool SpriteLayerComponent::passOn(const Koro::ObjectName& event, const Koro::EventArgs& args)

@@ -81,6 +81,7 @@ public:
 
     void initialize() override;
     void deinitialize() override;
+    void onComponentAddedToOwner(Koro::Component* component) override;
     /// The base's properties, then the layer's fourteen.
     std::list<Koro::Property*> getPropertyList() const override;
     /// A "SpriteLayer" description is applied through the setters; another goes to the base.
@@ -171,6 +172,8 @@ private:
     Ogre::ColourValue m_debugBackgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<refs::Ptr<Koro::Object::Connection>> m_connections;
     refs::WeakPtr<Koro::InteractionComponent> m_interactionComponent;
+    /// The owner had no interaction component when last searched, and gained no component since.
+    bool m_interactionSought = false;
     refs::WeakPtr<Koro::PlayerActionComponent> m_playerActionComponent;
 };
 

@@ -347,6 +347,17 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
           "chart_jigsaw:EventActionPerformed"}},
         // Without an interaction component the gate is open, but neither the alias nor the action can run.
         {"no interaction component", [] {}, GullX, {"gull:EventMouseClickLeft", "gull:EventInvalidClick"}},
+        // The moves before found the gull without one; gaining one later must still close the gate.
+        {"an interaction component gained later, owner 0x4, player 0x3",
+         [&]
+         {
+             GameObject& gull = object("gull");
+             gull.createComponent(*Koro::ComponentProvider::getInstance().createDesc(ObjectName("Interaction")));
+             gull.getComponent<Koro::InteractionComponent>(false)->setInteractionFlags(0x4);
+             playerAction().setActionFlags(0x3);
+         },
+         GullX,
+         {}},
         // Without a player the owner fires the action itself.
         {"no player", [&] { module.setPlayer(nullptr); }, CrateX, wholeRoad},
     };
