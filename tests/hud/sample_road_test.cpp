@@ -2,6 +2,7 @@
 // out of time on the timed levels.
 
 #include "hud/TumoInterface.h"
+#include "hud/TumoMultiChoicePresenter.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameFixture.h"
 
@@ -10,9 +11,11 @@
 #include "engine/scene/LevelManager.h"
 
 #include "hud/SampleClicks.h"
+#include "support/SampleRoad.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -20,21 +23,16 @@ namespace
 using Koro::ObjectName;
 using Tumo::Interface;
 
-constexpr Koro::Rect2D WindowSize{1280, 960};
+constexpr Koro::Rect2D WindowSize{SampleRoad::WindowWidth, SampleRoad::WindowHeight};
 constexpr float Step = 0.05f;
 constexpr float SettleSeconds = 0.5f;
 /// Long enough for the message of a level done, shown over the next one, to go.
 constexpr float LevelChangeSeconds = 5.0f;
 constexpr int QuarterTurns = 4;
-/// The bar's first inventory slot; at 1280 x 960 window pixels are the bar's reference pixels.
-constexpr int FirstSlotX = 840;
-constexpr int SlotY = 882;
-
-const char* const DockObjects[] = {"anchor",      "bottle", "map_tube",  "ships_bell", "crate",   "crate_small",
-                                   "fish_basket", "oar",    "rope_coil", "spyglass",   "compass", "gull"};
-const char* const WreckObjects[] = {"doubloon", "hourglass", "sextant", "skull",
-                                    "teapot",   "candle",    "boot",    "starfish"};
-const char* const Quarters[] = {"nw", "ne", "sw", "se"};
+/// A spot the game places within this many pixels of the table's.
+constexpr int SpotTolerance = 1;
+constexpr float LongestReadingSeconds = 4.0f;
+constexpr int MaxGreetingLines = 3;
 
 class SampleRoadTest : public Koro::Testing::GameFixture
 {
@@ -80,25 +78,26 @@ protected:
 
     void takeFromFirstSlot()
     {
-        game().click(FirstSlotX, SlotY);
+        game().click(SampleRoad::FirstSlot.x, SampleRoad::FirstSlot.y);
         game().advance(Step);
     }
 
     void playDock()
     {
-        for (const char* name : DockObjects)
-            clickObject(name);
-        clickObject("key");
+        for (const SampleRoad::Spot& find : SampleRoad::DockFinds)
+            clickObject(find.name);
+        clickObject(SampleRoad::DockKey.name);
         takeFromFirstSlot();
-        clickObject("shed_door");
-        clickObject("lantern");
+        clickObject(SampleRoad::ShedDoor.name);
+        clickObject(SampleRoad::Lantern.name);
         game().advance(LevelChangeSeconds);
     }
 
     void playWreck()
     {
-        for (const char* name : WreckObjects)
+        for (const SampleRoad::Spot& find : SampleRoad::WreckFinds)
         {
+            const std::string name = find.name;
             clickObject(name);
             // The last find leaves the wreck, and its objects with it.
             const Koro::GameObject* found = object(name);
@@ -109,10 +108,10 @@ protected:
 
     void playChart()
     {
-        for (const char* quarter : Quarters)
+        for (const SampleRoad::ChartQuarter& quarter : SampleRoad::ChartQuarters)
         {
-            const std::string piece = std::string("item_jigsaw_chart_").append(quarter);
-            const std::string place = std::string("jigsaw_slot_chart_").append(quarter);
+            const std::string piece = quarter.piece.name;
+            const std::string place = quarter.place.name;
             clickObject(piece);
             takeFromFirstSlot();
             ASSERT_EQ(hud().getCursorItemName(), ObjectName(piece));
@@ -125,7 +124,82 @@ protected:
     }
 
     static bool sealShown(const char* place) { return object(std::string(place) + "_done")->isActive(); }
+
+    /// The table's spot lies where the game centres the object's picture.
+    static void expectSpot(const SampleRoad::Spot& spot)
+    {
+        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(spot.name);
+        ASSERT_TRUE(found.isValid()) << spot.name;
+        const Koro::UVector2 centre = found->getSpriteCenter();
+        EXPECT_NEAR(centre.x.asAbsolute(static_cast<float>(WindowSize.width)), spot.x, SpotTolerance) << spot.name;
+        EXPECT_NEAR(centre.y.asAbsolute(static_cast<float>(WindowSize.height)), spot.y, SpotTolerance) << spot.name;
+    }
+
+    /// A piece lying turned or not covers the square of its picture's shorter side at its corner.
+    static void expectPieceSpot(const SampleRoad::Spot& spot)
+    {
+        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(spot.name);
+        ASSERT_TRUE(found.isValid() && found->getWindow()) << spot.name;
+        const auto width = static_cast<float>(WindowSize.width);
+        const auto height = static_cast<float>(WindowSize.height);
+        const Koro::GUIWindow& window = *found->getWindow();
+        const float side = std::min(window.getSize().x.asAbsolute(width), window.getSize().y.asAbsolute(height));
+        EXPECT_NEAR(window.getPosition().x.asAbsolute(width) + 0.5f * side, spot.x, SpotTolerance) << spot.name;
+        EXPECT_NEAR(window.getPosition().y.asAbsolute(height) + 0.5f * side, spot.y, SpotTolerance) << spot.name;
+    }
+
+    void enter(const char* level)
+    {
+        ASSERT_TRUE(Koro::LevelManager::getInstance().setMainLevelName(ObjectName(level)));
+        game().advance(SettleSeconds);
+        ASSERT_EQ(mainLevel(), level);
+    }
 };
+
+TEST_F(SampleRoadTest, TheRoadsSpotsLieWhereTheLevelsPutTheirObjects)
+{
+    start("dock");
+    for (const SampleRoad::Spot& spot : SampleRoad::DockFinds)
+        expectSpot(spot);
+    for (const SampleRoad::Spot& spot :
+         {SampleRoad::DockKey, SampleRoad::ShedDoor, SampleRoad::Lantern, SampleRoad::Dockhand})
+        expectSpot(spot);
+
+    enter("map");
+    expectSpot(SampleRoad::MapWreck);
+    expectSpot(SampleRoad::MapChart);
+    enter("shipwreck");
+    for (const SampleRoad::Spot& spot : SampleRoad::WreckFinds)
+        expectSpot(spot);
+    enter("chart_puzzle");
+    for (const SampleRoad::ChartQuarter& quarter : SampleRoad::ChartQuarters)
+    {
+        expectPieceSpot(quarter.piece);
+        expectSpot(quarter.place);
+    }
+    enter("ending");
+    expectSpot(SampleRoad::EndingSign);
+
+    enter("dock");
+    // The talk's questions, once the greeting has been read out.
+    clickObject(SampleRoad::Dockhand.name);
+    const Tumo::MultiChoicePresenter& presenter = Tumo::MultiChoicePresenter::getInstance();
+    for (int line = 0; line < MaxGreetingLines && presenter.getChoiceWindows().empty(); ++line)
+        game().advance(LongestReadingSeconds);
+    const auto& choices = presenter.getChoiceWindows();
+    ASSERT_EQ(choices.size(), SampleRoad::TalkChoices.size());
+    std::size_t k = 0;
+    for (const Koro::GUIWindow* choice : choices)
+    {
+        const SampleRoad::Spot& spot = SampleRoad::TalkChoices[k++];
+        const float width = static_cast<float>(WindowSize.width);
+        const float height = static_cast<float>(WindowSize.height);
+        const float x = choice->getPosition().x.asAbsolute(width) + 0.5f * choice->getSize().x.asAbsolute(width);
+        const float y = choice->getPosition().y.asAbsolute(height) + 0.5f * choice->getSize().y.asAbsolute(height);
+        EXPECT_NEAR(x, spot.x, SpotTolerance) << spot.name;
+        EXPECT_NEAR(y, spot.y, SpotTolerance) << spot.name;
+    }
+}
 
 TEST_F(SampleRoadTest, TheWholeRoadLeadsFromTheDockOverTheMapToTheEndingAndBackToTheTitle)
 {
