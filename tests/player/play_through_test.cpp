@@ -45,10 +45,11 @@ struct Colour
     int tolerance;
 };
 /// The menus' colour of the element under the pointer, and the talk's colour of the choice under it.
-constexpr Colour MenuHover{255, 209, 89, 20};
+/// Close enough to keep the gold of the splash screens' pictures out.
+constexpr Colour MenuHover{255, 209, 89, 10};
 constexpr Colour ChoiceHover{255, 255, 255, 6};
-/// How many pixels of that colour show that an element is highlighted, not a stray edge of a picture.
-constexpr int HighlightPixels = 20;
+/// How many pixels of that colour show that an element's text is lit, not a stray edge of a picture.
+constexpr int HighlightPixels = 150;
 
 /// The part of a menu element's middle where its text lies, and of a choice's line.
 constexpr int MenuTextHalfWidth = 100;
@@ -64,6 +65,9 @@ constexpr PixelBox MessageBand{128, 768, 1024, 96};
 constexpr int MessageChangedPixels = 200;
 /// Where the pointer rests, with a piece in the hand, far from the chart's places and from the message band.
 constexpr Spot TableTop{"the table's far edge", 640, 100};
+/// Where the pointer aims at a chart's place, from its middle: well inside the place.
+constexpr int AimOffsetX = 60;
+constexpr int AimOffsetY = 40;
 /// A piece turns by a quarter each time; the fourth turn brings it back.
 constexpr int QuarterTurns = 4;
 /// X's numbers of the mouse buttons.
@@ -154,7 +158,16 @@ protected:
                                       shot = m_driver.capture();
                                       return !shot.empty() && done(shot);
                                   });
-        ASSERT_TRUE(came) << failure(step);
+        if (came)
+            return;
+        // What the window showed last, and what it was compared with, for a person to look at.
+        const fs::path shown =
+            fs::path(::testing::TempDir()) / (std::string("play_through_") + GetParam().name + ".ppm");
+        const fs::path compared =
+            fs::path(::testing::TempDir()) / (std::string("play_through_") + GetParam().name + "_before.ppm");
+        writePpm(shot, shown);
+        writePpm(m_settled, compared);
+        FAIL() << failure(step) << "\nthe window's last picture: " << shown << ", the one before: " << compared;
     }
 
     /// A shot once the window has stopped changing.
@@ -172,6 +185,7 @@ protected:
                       previous = shot;
                       return same + 1 >= StableLooks;
                   });
+        m_settled = previous;
         return previous;
     }
 
@@ -181,13 +195,20 @@ protected:
         ASSERT_TRUE(m_driver.move(object.x, object.y));
         const ScreenShot before = settled(object.name);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_driver.click(object.x, object.y, LeftButton));
+        ASSERT_TRUE(click(object.x, object.y, LeftButton));
         const PixelBox middle = around(object, ObjectHalfSide, ObjectHalfSide);
         awaitShot(std::string("a change where ") + object.name + " was clicked", [&](const ScreenShot& shot)
                   { return countChangedPixels(before, shot, middle) >= ObjectChangedPixels; });
     }
 
-    /// Waits for the log's next "The main level is now 'level'." after the last one awaited.
+    /// A click as the player gives it; what the log says from now on answers it.
+    bool click(int x, int y, int button = LeftButton)
+    {
+        m_logSeen = readTextFile(log()).size();
+        return m_driver.click(x, y, button);
+    }
+
+    /// Waits for the log to say, after the last click, that the main level is now `level`.
     void awaitLevel(const std::string& level)
     {
         std::string line(LevelEntered);
@@ -200,7 +221,6 @@ protected:
                                       return found != std::string::npos;
                                   });
         ASSERT_TRUE(came) << failure("the level '" + level + "'");
-        m_logSeen = found + line.size();
     }
 
     /// The launcher ends by itself, having logged no error, no warning and no missing text.
@@ -232,7 +252,7 @@ protected:
     void choose(const Spot& element)
     {
         ASSERT_NO_FATAL_FAILURE(pointAt(element));
-        ASSERT_TRUE(m_driver.click(element.x, element.y));
+        ASSERT_TRUE(click(element.x, element.y));
     }
 
     /// Points at a choice of the talk until it lights up, and clicks it.
@@ -242,7 +262,7 @@ protected:
         ASSERT_TRUE(m_driver.move(choice.x, choice.y));
         awaitShot(std::string("the choice ") + choice.name + " to light up",
                   [&](const ScreenShot& shot) { return countColour(shot, line, ChoiceHover) >= HighlightPixels; });
-        ASSERT_TRUE(m_driver.click(choice.x, choice.y));
+        ASSERT_TRUE(click(choice.x, choice.y));
     }
 
     /// Changes above the message band, where a message shown or fading out plays no part.
@@ -258,13 +278,13 @@ protected:
         ASSERT_TRUE(m_driver.move(TalkOnward.x, TalkOnward.y));
         const ScreenShot dock = settled("the talk");
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_driver.click(Dockhand.x, Dockhand.y));
+        ASSERT_TRUE(click(Dockhand.x, Dockhand.y));
         ASSERT_TRUE(m_driver.move(TalkOnward.x, TalkOnward.y));
         awaitShot("the talk to start",
                   [&](const ScreenShot& shot) { return changedScene(dock, shot) >= MessageChangedPixels; });
         ASSERT_FALSE(HasFatalFailure());
         // A click moves on from the greeting's first line at once; the other lines pass by themselves.
-        ASSERT_TRUE(m_driver.click(TalkOnward.x, TalkOnward.y));
+        ASSERT_TRUE(click(TalkOnward.x, TalkOnward.y));
         ASSERT_NO_FATAL_FAILURE(answer(TalkChoices.front()));
         ASSERT_NO_FATAL_FAILURE(answer(TalkChoices.back()));
         ASSERT_TRUE(m_driver.move(TalkOnward.x, TalkOnward.y));
@@ -305,8 +325,7 @@ protected:
         ASSERT_TRUE(waitFor(*m_launcher, StepLimit, saved)) << failure("save file");
         // The notice of the save closes the menu and goes.
         ASSERT_TRUE(m_driver.move(InGameSave.x, InGameSave.y));
-        awaitShot("the map again after the save",
-                  [&](const ScreenShot& shot) { return changedScene(map, shot) == 0; });
+        awaitShot("the map again after the save", [&](const ScreenShot& shot) { return changedScene(map, shot) == 0; });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_driver.pressKey("Escape"));
         ASSERT_NO_FATAL_FAILURE(choose(InGameQuit));
@@ -320,42 +339,69 @@ protected:
         using namespace SampleRoad;
         ASSERT_NO_FATAL_FAILURE(choose(TitleLoad));
         ASSERT_NO_FATAL_FAILURE(pointAt(LoadChosen));
-        ASSERT_TRUE(m_driver.click(FirstSaveGame.x, FirstSaveGame.y));
+        ASSERT_TRUE(click(FirstSaveGame.x, FirstSaveGame.y));
         ASSERT_NO_FATAL_FAILURE(choose(LoadChosen));
     }
 
-    /// A piece of the chart from the table into the bar, into the hand, and turned until its place takes it: a
-    /// place keeps a turned piece out and says so in the message band.
+    /// Waits until the box shows something else than in `other` and then holds still: what was set off there has
+    /// been drawn and played out.
+    ScreenShot awaitChangeThenStill(const std::string& step, const ScreenShot& other, const PixelBox& box)
+    {
+        ScreenShot previous;
+        awaitShot(step,
+                  [&](const ScreenShot& shot)
+                  {
+                      const bool still = !previous.empty() && countChangedPixels(previous, shot, box) == 0;
+                      previous = shot;
+                      return still && countChangedPixels(other, shot, box) >= ObjectChangedPixels;
+                  });
+        return previous;
+    }
+
+    /// A piece of the chart from the table into the bar, into the hand, and turned until its place takes it. The
+    /// pointer aims off the place's middle, so that the piece in the hand covers the middle otherwise than the piece
+    /// laid there: a shot taken before the game has drawn the click tells nothing wrong. A piece the place keeps out
+    /// stays in the hand and follows the pointer to the table's far edge.
     void layPiece(const SampleRoad::ChartQuarter& quarter)
     {
         using namespace SampleRoad;
-        ASSERT_NO_FATAL_FAILURE(clickAndSee(quarter.piece));
-        ASSERT_NO_FATAL_FAILURE(clickAndSee(FirstSlot));
         const PixelBox place = around(quarter.place, ObjectHalfSide, ObjectHalfSide);
+        const PixelBox hand = around(TableTop, ObjectHalfSide, ObjectHalfSide);
+        const Spot aim{quarter.place.name, quarter.place.x + AimOffsetX, quarter.place.y + AimOffsetY};
+        ASSERT_NO_FATAL_FAILURE(clickAndSee(quarter.piece));
+        ASSERT_TRUE(m_driver.move(TableTop.x, TableTop.y));
+        const ScreenShot bare = settled("the bare table");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(clickAndSee(FirstSlot));
+        ASSERT_TRUE(m_driver.move(aim.x, aim.y));
+        ScreenShot aiming = awaitChangeThenStill(std::string("the piece in the hand over ") + aim.name, bare, place);
+        ASSERT_FALSE(HasFatalFailure());
         for (int turn = 0;; ++turn)
         {
             ASSERT_LT(turn, QuarterTurns) << quarter.piece.name << " turned round and did not lie";
-            // The pointer, and the piece in the hand with it, away from the place and the band.
-            ASSERT_TRUE(m_driver.move(TableTop.x, TableTop.y));
-            const ScreenShot before = settled(quarter.place.name);
-            ASSERT_FALSE(HasFatalFailure());
-            ASSERT_TRUE(m_driver.click(quarter.place.x, quarter.place.y));
+            ASSERT_TRUE(click(aim.x, aim.y));
             ASSERT_TRUE(m_driver.move(TableTop.x, TableTop.y));
             bool laid = false;
-            awaitShot(std::string(quarter.piece.name) + " on its place or the word that it is turned",
+            awaitShot(std::string(quarter.piece.name) + " on its place or back in the hand",
                       [&](const ScreenShot& shot)
                       {
-                          laid = countChangedPixels(before, shot, place) >= ObjectChangedPixels;
-                          return laid || countChangedPixels(before, shot, MessageBand) >= MessageChangedPixels;
+                          const bool handEmpty = countChangedPixels(bare, shot, hand) < ObjectChangedPixels;
+                          // The last piece laid leaves the table for the ending.
+                          laid = (handEmpty && countChangedPixels(aiming, shot, place) >= ObjectChangedPixels &&
+                                  countChangedPixels(bare, shot, place) >= ObjectChangedPixels) ||
+                                 readTextFile(log()).find(LevelEntered, m_logSeen) != std::string::npos;
+                          return laid || !handEmpty;
                       });
             ASSERT_FALSE(HasFatalFailure());
             if (laid)
                 return;
-            // The same word again would not show; it goes first.
-            awaitShot("the word that the piece is turned to go",
-                      [&](const ScreenShot& shot) { return countChangedPixels(before, shot, MessageBand) == 0; });
+            // Turned a quarter over the place, where the turn shows.
+            ASSERT_TRUE(m_driver.move(aim.x, aim.y));
+            const ScreenShot unturned = awaitChangeThenStill("the piece back over its place", bare, place);
             ASSERT_FALSE(HasFatalFailure());
-            ASSERT_TRUE(m_driver.click(quarter.place.x, quarter.place.y, RightButton));
+            ASSERT_TRUE(click(aim.x, aim.y, RightButton));
+            aiming = awaitChangeThenStill(std::string(quarter.piece.name) + " turned", unturned, place);
+            ASSERT_FALSE(HasFatalFailure());
         }
     }
 
@@ -374,7 +420,10 @@ protected:
     fs::path m_game;
     std::vector<std::string> m_settings;
     std::unique_ptr<Launcher> m_launcher;
+    /// The last shot of a window that had stopped changing.
+    ScreenShot m_settled;
     ScreenDriver m_driver;
+    /// How much of the log was written before the last click.
     std::size_t m_logSeen = 0;
     int m_process = 0;
 };
@@ -408,7 +457,7 @@ TEST_P(PlayThroughTest, FromTheTitleToTheEndingWithASaveQuitAndResumeOnTheMap)
     ASSERT_NO_FATAL_FAILURE(awaitLevel("ending"));
     ASSERT_NO_FATAL_FAILURE(m_driver.move(EndingSign.x, EndingSign.y));
     settled(EndingSign.name);
-    ASSERT_TRUE(m_driver.click(EndingSign.x, EndingSign.y));
+    ASSERT_TRUE(click(EndingSign.x, EndingSign.y));
     ASSERT_NO_FATAL_FAILURE(awaitLevel("intro"));
     ASSERT_NO_FATAL_FAILURE(choose(TitleQuit));
     ASSERT_NO_FATAL_FAILURE(choose(QuitYes));

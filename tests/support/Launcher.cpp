@@ -202,6 +202,16 @@ bool Launcher::hasEnded()
 
 // --- Pixels ---------------------------------------------------------------------------------------------------------
 
+bool writePpm(const ScreenShot& shot, const fs::path& file)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
+    if (!out || shot.empty())
+        return false;
+    std::fprintf(out.get(), "P6\n%d %d\n255\n", shot.width, shot.height);
+    return std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), out.get()) == shot.rgb.size() &&
+           std::fclose(out.release()) == 0;
+}
+
 int countChangedPixels(const ScreenShot& before, const ScreenShot& after, const PixelBox& box)
 {
     if (before.width != after.width || before.height != after.height || before.empty() || after.empty())

@@ -102,6 +102,9 @@ struct PixelBox
     int height;
 };
 
+/// Writes the shot as a binary PPM file, for a person to look at when a test fails; false when it cannot.
+bool writePpm(const ScreenShot& shot, const std::filesystem::path& file);
+
 /// How many pixels of `box` differ between two shots by more than a little in some channel; all of them when the
 /// shots differ in size.
 int countChangedPixels(const ScreenShot& before, const ScreenShot& after, const PixelBox& box);
