@@ -390,7 +390,8 @@ protected:
                           laid = (handEmpty && countChangedPixels(aiming, shot, place) >= ObjectChangedPixels &&
                                   countChangedPixels(bare, shot, place) >= ObjectChangedPixels) ||
                                  readTextFile(log()).find(LevelEntered, m_logSeen) != std::string::npos;
-                          return laid || !handEmpty;
+                          // Kept out, the piece is in the hand at the table's edge and the place is bare.
+                          return laid || (!handEmpty && countChangedPixels(bare, shot, place) < ObjectChangedPixels);
                       });
             ASSERT_FALSE(HasFatalFailure());
             if (laid)
