@@ -107,8 +107,9 @@ VirtualScreen::VirtualScreen(int width, int height)
         return;
     std::string screen = std::to_string(width);
     screen.append("x").append(std::to_string(height)).append("x24");
-    std::vector<std::string> texts{"Xvfb",      "-displayfd", std::to_string(DisplayNumberFd), "-screen", "0", screen,
-                                   "-nolisten", "tcp"};
+    // Without -noreset the server starts afresh when its last client goes, and refuses the next launcher meanwhile.
+    std::vector<std::string> texts{
+        "Xvfb", "-displayfd", std::to_string(DisplayNumberFd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv = pointersTo(texts);
 
     posix_spawn_file_actions_t files;
