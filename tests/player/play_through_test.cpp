@@ -382,16 +382,23 @@ protected:
             ASSERT_TRUE(click(aim.x, aim.y));
             ASSERT_TRUE(m_driver.move(TableTop.x, TableTop.y));
             bool laid = false;
+            ScreenShot previous;
             awaitShot(std::string(quarter.piece.name) + " on its place or back in the hand",
                       [&](const ScreenShot& shot)
                       {
+                          // A fade to the next level changes every box a little at a time: only a still picture
+                          // tells that the piece is back in the hand.
+                          const bool still = !previous.empty() && countChangedPixels(previous, shot, hand) == 0 &&
+                                             countChangedPixels(previous, shot, place) == 0;
+                          previous = shot;
                           const bool handEmpty = countChangedPixels(bare, shot, hand) < ObjectChangedPixels;
                           // The last piece laid leaves the table for the ending.
                           laid = (handEmpty && countChangedPixels(aiming, shot, place) >= ObjectChangedPixels &&
                                   countChangedPixels(bare, shot, place) >= ObjectChangedPixels) ||
                                  readTextFile(log()).find(LevelEntered, m_logSeen) != std::string::npos;
                           // Kept out, the piece is in the hand at the table's edge and the place is bare.
-                          return laid || (!handEmpty && countChangedPixels(bare, shot, place) < ObjectChangedPixels);
+                          return laid ||
+                                 (still && !handEmpty && countChangedPixels(bare, shot, place) < ObjectChangedPixels);
                       });
             ASSERT_FALSE(HasFatalFailure());
             if (laid)
@@ -400,7 +407,8 @@ protected:
             ASSERT_TRUE(m_driver.move(aim.x, aim.y));
             const ScreenShot unturned = awaitChangeThenStill("the piece back over its place", bare, place);
             ASSERT_FALSE(HasFatalFailure());
-            ASSERT_TRUE(click(aim.x, aim.y, RightButton));
+            // Not a click that the log answers: the laying one stays the mark.
+            ASSERT_TRUE(m_driver.click(aim.x, aim.y, RightButton));
             aiming = awaitChangeThenStill(std::string(quarter.piece.name) + " turned", unturned, place);
             ASSERT_FALSE(HasFatalFailure());
         }
