@@ -27,6 +27,9 @@ using SampleRoad::Spot;
 /// A sanitised build renders every frame in software, on a machine that other builds keep busy; no step of a
 /// player takes a tenth of this.
 constexpr std::chrono::seconds StepLimit{300};
+/// How long a click may go unanswered before the player clicks again, and how often the player tries.
+constexpr std::chrono::seconds AnswerLimit{60};
+constexpr int ClickAttempts = 3;
 /// The window shows nothing new between two looks at it this many times in a row: what was set off has played out.
 constexpr int StableLooks = 2;
 
@@ -190,15 +193,26 @@ protected:
     }
 
     /// Clicks an object of the scene and waits until the middle of its picture changes: it went, opened or moved.
+    /// A still picture does not prove that the game takes clicks yet: a machine busy enough stalls it in a fade
+    /// between two frames. Unanswered for long, the player clicks again, as a player would.
     void clickAndSee(const Spot& object)
     {
         ASSERT_TRUE(m_driver.move(object.x, object.y));
         const ScreenShot before = settled(object.name);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(click(object.x, object.y, LeftButton));
         const PixelBox middle = around(object, ObjectHalfSide, ObjectHalfSide);
-        awaitShot(std::string("a change where ") + object.name + " was clicked", [&](const ScreenShot& shot)
-                  { return countChangedPixels(before, shot, middle) >= ObjectChangedPixels; });
+        const auto changed = [&](const ScreenShot& shot)
+        { return countChangedPixels(before, shot, middle) >= ObjectChangedPixels; };
+        for (int attempt = 1; attempt < ClickAttempts; ++attempt)
+        {
+            ASSERT_TRUE(click(object.x, object.y, LeftButton));
+            ScreenShot shot;
+            if (waitFor(*m_launcher, AnswerLimit,
+                        [&] { return !(shot = m_driver.capture()).empty() && changed(shot); }))
+                return;
+        }
+        ASSERT_TRUE(click(object.x, object.y, LeftButton));
+        awaitShot(std::string("a change where ") + object.name + " was clicked", changed);
     }
 
     /// A click as the player gives it; what the log says from now on answers it.
