@@ -478,9 +478,7 @@ TEST_P(PlayThroughTest, FromTheTitleToTheEndingWithASaveQuitAndResumeOnTheMap)
     for (const ChartQuarter& quarter : ChartQuarters)
         ASSERT_NO_FATAL_FAILURE(layPiece(quarter));
     ASSERT_NO_FATAL_FAILURE(awaitLevel("ending"));
-    ASSERT_NO_FATAL_FAILURE(m_driver.move(EndingSign.x, EndingSign.y));
-    settled(EndingSign.name);
-    ASSERT_TRUE(click(EndingSign.x, EndingSign.y));
+    ASSERT_NO_FATAL_FAILURE(clickAndSee(EndingSign));
     ASSERT_NO_FATAL_FAILURE(awaitLevel("intro"));
     ASSERT_NO_FATAL_FAILURE(choose(TitleQuit));
     ASSERT_NO_FATAL_FAILURE(choose(QuitYes));
