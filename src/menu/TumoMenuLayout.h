@@ -175,6 +175,10 @@ protected:
     ItemData* findItem(const std::string& name);
     /// The item's text in the menus' string table.
     static std::string localisedText(const Koro::ObjectName& id);
+    /// Whether the item takes the mouse. While a fade runs its element stays as it is, and the end of a fade-in
+    /// applies the choice: an element that took the mouse before the layout's handlers are connected would take the
+    /// pointer's entering with none to hear it, and stay unlit under a resting pointer.
+    void applyEnabled(ItemData& item, bool enabled);
 
     bool swallowNextClick = false;
     bool loaded = false;

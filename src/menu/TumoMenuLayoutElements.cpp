@@ -170,8 +170,14 @@ void MenuLayout::setElementEnabled(const std::string& name, bool enabled)
     ItemData* item = findItemFor(name, "setElementEnabled", 1421);
     if (!item)
         return;
-    item->enabled = enabled;
-    if (Koro::GUIWindow* window = liveWindow(loaded, *item))
+    applyEnabled(*item, enabled);
+}
+
+void MenuLayout::applyEnabled(ItemData& item, bool enabled)
+{
+    item.enabled = enabled;
+    Koro::GUIWindow* window = liveWindow(loaded, item);
+    if (window && fadeConnection.isNull())
         window->setEnabled(enabled);
 }
 

@@ -84,7 +84,7 @@ void MenuTitleLayout::setButtonState(const char* name, bool enabled, bool hideWh
     {
         if (item.name != name || !item.window)
             continue;
-        item.window->setEnabled(enabled);
+        applyEnabled(item, enabled);
         if (hideWhenDisabled)
             item.window->setVisible(enabled);
         item.window->setAlpha(enabled ? EnabledAlpha : DisabledAlpha);

@@ -7,6 +7,7 @@
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameFixture.h"
 #include "support/GameSession.h"
+#include "support/SampleRoad.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
@@ -20,7 +21,7 @@
 namespace Tumo::Testing
 {
 
-constexpr Koro::Rect2D SampleWindowSize{1280, 960};
+constexpr Koro::Rect2D SampleWindowSize{SampleRoad::WindowWidth, SampleRoad::WindowHeight};
 constexpr float SampleStep = 0.05f;
 /// Long enough for a level entered to lay out its display and run its start.
 constexpr float SampleSettleSeconds = 0.5f;
@@ -93,9 +94,6 @@ protected:
     static constexpr Koro::Rect2D WindowSize = SampleWindowSize;
     static constexpr float Step = SampleStep;
     static constexpr float SettleSeconds = SampleSettleSeconds;
-    /// The centre of the bar's first inventory slot; at 1280 x 960 window pixels are the bar's reference pixels.
-    static constexpr int FirstSlotX = 840;
-    static constexpr int SlotY = 882;
     /// A chart piece is upright after at most this many turns.
     static constexpr int QuarterTurns = 4;
 
@@ -130,7 +128,7 @@ protected:
     /// Takes what the first slot holds into the hand.
     void takeFromFirstSlot()
     {
-        game().click(FirstSlotX, SlotY);
+        game().click(SampleRoad::FirstSlot.x, SampleRoad::FirstSlot.y);
         game().advance(Step);
     }
 };

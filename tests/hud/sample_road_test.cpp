@@ -5,6 +5,7 @@
 #include "hud/SamplePlay.h"
 #include "hud/TumoMultiChoicePresenter.h"
 #include "menu/MenuTesting.h"
+#include "support/SampleRoad.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,11 +31,8 @@ constexpr float LineSeconds = 8.0f;
 constexpr int GreetingLines = 3;
 constexpr float WaitLimitSeconds = 30.0f;
 
-const char* const DockObjects[] = {"anchor",      "bottle", "map_tube",  "ships_bell", "crate",   "crate_small",
-                                   "fish_basket", "oar",    "rope_coil", "spyglass",   "compass", "gull"};
-const char* const WreckObjects[] = {"doubloon", "hourglass", "sextant", "skull",
-                                    "teapot",   "candle",    "boot",    "starfish"};
-const char* const Quarters[] = {"nw", "ne", "sw", "se"};
+/// A spot the game places within this many pixels of the table's.
+constexpr int SpotTolerance = 1;
 
 class SampleRoadTest : public Tumo::Testing::SamplePlayTest
 {
@@ -42,19 +41,20 @@ protected:
 
     void playDock()
     {
-        for (const char* name : DockObjects)
-            clickObject(name);
-        clickObject("key");
+        for (const SampleRoad::Spot& find : SampleRoad::DockFinds)
+            clickObject(find.name);
+        clickObject(SampleRoad::DockKey.name);
         takeFromFirstSlot();
-        clickObject("shed_door");
-        clickObject("lantern");
+        clickObject(SampleRoad::ShedDoor.name);
+        clickObject(SampleRoad::Lantern.name);
         game().advance(LevelChangeSeconds);
     }
 
     void playWreck()
     {
-        for (const char* name : WreckObjects)
+        for (const SampleRoad::Spot& find : SampleRoad::WreckFinds)
         {
+            const std::string name = find.name;
             clickObject(name);
             // The last find leaves the wreck, and its objects with it.
             const Koro::GameObject* found = object(name);
@@ -65,10 +65,10 @@ protected:
 
     void playChart()
     {
-        for (const char* quarter : Quarters)
+        for (const SampleRoad::ChartQuarter& quarter : SampleRoad::ChartQuarters)
         {
-            const std::string piece = std::string("item_jigsaw_chart_").append(quarter);
-            const std::string place = std::string("jigsaw_slot_chart_").append(quarter);
+            const std::string piece = quarter.piece.name;
+            const std::string place = quarter.place.name;
             clickObject(piece);
             takeFromFirstSlot();
             ASSERT_EQ(hud().getCursorItemName(), ObjectName(piece));
@@ -81,6 +81,36 @@ protected:
     }
 
     static bool sealShown(const char* place) { return object(std::string(place) + "_done")->isActive(); }
+
+    /// The table's spot lies where the game centres the object's picture.
+    static void expectSpot(const SampleRoad::Spot& spot)
+    {
+        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(spot.name);
+        ASSERT_TRUE(found.isValid()) << spot.name;
+        const Koro::UVector2 centre = found->getSpriteCenter();
+        EXPECT_NEAR(centre.x.asAbsolute(static_cast<float>(WindowSize.width)), spot.x, SpotTolerance) << spot.name;
+        EXPECT_NEAR(centre.y.asAbsolute(static_cast<float>(WindowSize.height)), spot.y, SpotTolerance) << spot.name;
+    }
+
+    /// A piece lying turned or not covers the square of its picture's shorter side at its corner.
+    static void expectPieceSpot(const SampleRoad::Spot& spot)
+    {
+        const refs::Ptr<Tumo::SpriteInteractionComponent> found = sprite(spot.name);
+        ASSERT_TRUE(found.isValid() && found->getWindow()) << spot.name;
+        const auto width = static_cast<float>(WindowSize.width);
+        const auto height = static_cast<float>(WindowSize.height);
+        const Koro::GUIWindow& window = *found->getWindow();
+        const float side = std::min(window.getSize().x.asAbsolute(width), window.getSize().y.asAbsolute(height));
+        EXPECT_NEAR(window.getPosition().x.asAbsolute(width) + 0.5f * side, spot.x, SpotTolerance) << spot.name;
+        EXPECT_NEAR(window.getPosition().y.asAbsolute(height) + 0.5f * side, spot.y, SpotTolerance) << spot.name;
+    }
+
+    void enter(const char* level)
+    {
+        ASSERT_TRUE(Koro::LevelManager::getInstance().setMainLevelName(ObjectName(level)));
+        game().advance(SettleSeconds);
+        ASSERT_EQ(mainLevel(), level);
+    }
 
     void advanceUntil(const std::function<bool()>& done, const char* what)
     {
@@ -103,6 +133,51 @@ protected:
         game().advance(SettleSeconds);
     }
 };
+
+TEST_F(SampleRoadTest, TheRoadsSpotsLieWhereTheLevelsPutTheirObjects)
+{
+    start("dock");
+    for (const SampleRoad::Spot& spot : SampleRoad::DockFinds)
+        expectSpot(spot);
+    for (const SampleRoad::Spot& spot :
+         {SampleRoad::DockKey, SampleRoad::ShedDoor, SampleRoad::Lantern, SampleRoad::Dockhand})
+        expectSpot(spot);
+
+    enter("map");
+    expectSpot(SampleRoad::MapWreck);
+    expectSpot(SampleRoad::MapChart);
+    enter("shipwreck");
+    for (const SampleRoad::Spot& spot : SampleRoad::WreckFinds)
+        expectSpot(spot);
+    enter("chart_puzzle");
+    for (const SampleRoad::ChartQuarter& quarter : SampleRoad::ChartQuarters)
+    {
+        expectPieceSpot(quarter.piece);
+        expectSpot(quarter.place);
+    }
+    enter("ending");
+    expectSpot(SampleRoad::EndingSign);
+
+    enter("dock");
+    // The talk's questions, once the greeting has been read out.
+    clickObject(SampleRoad::Dockhand.name);
+    const Tumo::MultiChoicePresenter& presenter = Tumo::MultiChoicePresenter::getInstance();
+    for (int line = 0; line < GreetingLines && presenter.getChoiceWindows().empty(); ++line)
+        game().advance(LineSeconds);
+    const auto& choices = presenter.getChoiceWindows();
+    ASSERT_EQ(choices.size(), SampleRoad::TalkChoices.size());
+    std::size_t k = 0;
+    for (const Koro::GUIWindow* choice : choices)
+    {
+        const SampleRoad::Spot& spot = SampleRoad::TalkChoices[k++];
+        const auto width = static_cast<float>(WindowSize.width);
+        const auto height = static_cast<float>(WindowSize.height);
+        const float x = choice->getPosition().x.asAbsolute(width) + 0.5f * choice->getSize().x.asAbsolute(width);
+        const float y = choice->getPosition().y.asAbsolute(height) + 0.5f * choice->getSize().y.asAbsolute(height);
+        EXPECT_NEAR(x, spot.x, SpotTolerance) << spot.name;
+        EXPECT_NEAR(y, spot.y, SpotTolerance) << spot.name;
+    }
+}
 
 TEST_F(SampleRoadTest, TheWholeRoadLeadsFromTheDockOverTheMapToTheEndingAndBackToTheTitle)
 {

@@ -1,6 +1,7 @@
 // The roads a player takes through the menus with the mouse and Escape alone.
 
 #include "MenuTesting.h"
+#include "support/SampleRoad.h"
 
 #include "TumoApplicationModule.h"
 #include "hud/TumoMultiChoicePresenter.h"
@@ -101,6 +102,39 @@ TEST_F(MenuRoadsTest, EscapeOpensAndClosesTheInGameMenu)
     ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
     choose(game(), "iResume");
     EXPECT_EQ(topState(), "Main");
+}
+
+/// The spots that tests driving the launcher click lie on the middle of the elements they name.
+TEST_F(MenuRoadsTest, TheRoadsSpotsLieOnTheirElements)
+{
+    constexpr int Tolerance = 1;
+    const auto expectSpots = [&](const char* menu, std::initializer_list<SampleRoad::Spot> spots)
+    {
+        ASSERT_EQ(menus().getCurrentMenuName(), menu);
+        for (const SampleRoad::Spot& spot : spots)
+        {
+            const MenuTesting::Point centre = MenuTesting::centreOf(game(), spot.name);
+            EXPECT_NEAR(centre.x, spot.x, Tolerance) << menu << " " << spot.name;
+            EXPECT_NEAR(centre.y, spot.y, Tolerance) << menu << " " << spot.name;
+        }
+    };
+    bootTitle();
+    expectSpots("MenuStart", {SampleRoad::TitleNewGame, SampleRoad::TitleLoad, SampleRoad::TitleQuit});
+    choose(game(), SampleRoad::TitleNewGame.name);
+    expectSpots("MenuDifficulty", {SampleRoad::DifficultyEasy});
+    choose(game(), SampleRoad::DifficultyEasy.name);
+    escape();
+    expectSpots("MenuIngame", {SampleRoad::InGameSave, SampleRoad::InGameMainMenu, SampleRoad::InGameQuit});
+    choose(game(), SampleRoad::InGameSave.name);
+    expectSpots("MenuSave", {SampleRoad::SaveAnew});
+    choose(game(), SampleRoad::SaveAnew.name);
+    game().advance(MenuCooldownSeconds);
+    escape();
+    choose(game(), "iLoad");
+    expectSpots("MenuLoad", {SampleRoad::FirstSaveGame, SampleRoad::LoadChosen});
+    escape();
+    choose(game(), SampleRoad::InGameQuit.name);
+    expectSpots("MenuExit", {SampleRoad::QuitYes});
 }
 
 TEST_F(MenuRoadsTest, TheInGameMenuReturnsToTheTitle)
@@ -249,6 +283,25 @@ TEST_F(MenuRoadsTest, TheHighlightFollowsTheMouseAndKeepsItsSize)
         game().application().setWindowSize(MenuTesting::WindowSize);
         game().advance(SettleSeconds);
     }
+}
+
+TEST_F(MenuRoadsTest, AButtonThatFadesInUnderTheRestingPointerLightsUp)
+{
+    // The colour the menus give an element under the pointer.
+    const Ogre::ColourValue lit(1.0f, 0.82f, 0.35f, 1.0f);
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    // Saving is possible: the menu enables the button while it fades in.
+    game().move(SampleRoad::InGameSave.x, SampleRoad::InGameSave.y);
+    escape();
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    EXPECT_EQ(game().element(SampleRoad::InGameSave.name)->getTextColour(), lit);
+    // And it goes on taking the pointer as any other.
+    game().move(10, 10);
+    game().advance(SettleSeconds);
+    EXPECT_NE(game().element(SampleRoad::InGameSave.name)->getTextColour(), lit);
+    choose(game(), SampleRoad::InGameSave.name);
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuSave");
 }
 
 TEST_F(MenuRoadsTest, TheInGameMenuDimsLoadingWithoutSavesYetShowsIt)
