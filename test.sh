@@ -21,22 +21,25 @@ if [[ "$preset" == sanitize ]]; then
     export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 fi
 run_tests() { xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$(nproc)" "$@"; }
-# The play-through drives the real launcher by what its window shows: it runs after the other tests, on a machine
-# that they no longer keep busy.
-run_all() {
-    if [[ $# -gt 0 ]]; then
-        run_tests "$@"
+run_phase() {
+    if [[ "$preset" == sanitize ]]; then
+        # Where the leak checker's crash still happens it is the checker's fault, not the test's: failed tests run
+        # once more, one at a time.
+        run_tests "$@" || {
+            echo "Running the failed tests once more, one at a time"
+            xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" --rerun-failed
+        }
     else
-        run_tests -E '^player/' && run_tests -R '^player/'
+        run_tests "$@"
     fi
 }
-if [[ "$preset" == sanitize ]]; then
-    # Where the leak checker's crash still happens it is the checker's fault, not the test's: failed tests run once
-    # more, one at a time.
-    run_all "$@" || {
-        echo "Running the failed tests once more, one at a time"
-        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" --rerun-failed
-    }
+if [[ $# -gt 0 ]]; then
+    run_phase "$@"
 else
-    run_all "$@"
+    # The play-through drives the real launcher by what its window shows: it runs after the other tests, on a
+    # machine that they no longer keep busy.
+    status=0
+    run_phase -E '^player/' || status=1
+    run_phase -R '^player/' || status=1
+    exit "$status"
 fi
