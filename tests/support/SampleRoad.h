@@ -96,6 +96,6 @@ constexpr std::array<ChartQuarter, 4> ChartQuarters{
      {{"item_jigsaw_chart_se", 150, 340}, {"jigsaw_slot_chart_se", 760, 529}}}};
 
 /// The sign at the ending, which leads back to the title.
-constexpr Spot EndingSign{"ending_sign", 1060, 754};
+constexpr Spot EndingSign{"ending_sign", 1060, 730};
 
 } // namespace SampleRoad
