@@ -21,6 +21,8 @@
 #include "engine/scene/LevelManager.h"
 #include "engine/sound/SoundManagerOAL.h"
 
+#include <algorithm>
+
 namespace Tumo
 {
 
@@ -74,6 +76,14 @@ TumoMenuGameState::~TumoMenuGameState() = default;
 
 void TumoMenuGameState::onActivate()
 {
+    if (closeAsked)
+    {
+        // The player had left the menu before a change of level came over it: it does not open again by itself.
+        closeAsked = false;
+        Koro::GameStateManager::getInstance().removeGameStateName(getName(), true);
+        return;
+    }
+    opened = true;
     if (!Koro::LevelManager::getInstancePtr())
         return;
     Koro::GameState::onActivate();
@@ -234,8 +244,17 @@ void TumoMenuGameState::onUpdate(float seconds)
 
 void TumoMenuGameState::beginClose()
 {
+    closeAsked = true;
+    if (!isActive())
+        return;
     Koro::GameStateManager::getInstance().setBackgroundPlateAlpha(0.0f);
     fadeState = ClosingPlateUp;
+}
+
+bool TumoMenuGameState::isOnStack() const
+{
+    const Koro::GameStateManager::Stack& stack = *Koro::GameStateManager::getInstance().getGameStateStack();
+    return std::find(stack.begin(), stack.end(), this) != stack.end();
 }
 
 void TumoMenuGameState::showMenu()
@@ -297,6 +316,12 @@ bool TumoMenuGameState::onKeyPressed(const Koro::EventArgs& args)
 void TumoMenuGameState::onDeactivate(Koro::GameState*)
 {
     Koro::GameState::onDeactivate(nullptr);
+    if (!isOnStack())
+        closeAsked = false;
+    // An activation that only ended an earlier close set nothing up; the level's music is already the new one's.
+    if (!opened)
+        return;
+    opened = false;
     if (backgroundImage)
         backgroundImage->hide();
     fadeState = ClosingPlateUp;

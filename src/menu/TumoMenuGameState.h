@@ -3,7 +3,8 @@
 ///
 /// The application module registers its factory and creates it at start-up; the game-state manager owns it. It is
 /// pushed by name (at the end of start-up, by Escape, by the heads-up display's menu button, by the menu layout
-/// manager) and pops itself at the end of its closing fade, which the manager starts with `beginClose`. While it is
+/// manager) and pops itself at the end of its closing fade, which the manager starts with `beginClose`; a close asked
+/// for while another state lies over it (a change of level) ends it as soon as it is on top again. While it is
 /// active the game objects' clock stands still, the menu music plays in place of the level's, the character
 /// "menu_mary" of the main level looks at a dummy that follows the mouse, and Escape means "back". Opening and
 /// closing are framed by a fade of the game-state manager's background plate; after the opening the first menu
@@ -45,8 +46,11 @@ public:
     void onActivate() override;
     void onDeactivate(Koro::GameState* next) override;
 
-    /// Starts the closing fade, which ends by popping the state.
+    /// Starts the closing fade, which ends by popping the state; under another state, the state goes once it is on
+    /// top again, without opening anew.
     void beginClose();
+    /// Whether the state is on the game-state stack, on top or under others.
+    bool isOnStack() const;
     void setState(int state) { fadeState = state; }
     int getState() const { return fadeState; }
     /// Shows the first menu: "MenuIngame" while a game runs, else "MenuStart".
@@ -70,6 +74,10 @@ private:
     refs::Ptr<Koro::Object::Connection> mouseMovedConnection;
     refs::Ptr<Koro::Object::Connection> keyPressedConnection;
     bool cameraPushed = false;
+    /// Set by the activation that opens the menu; the deactivation that follows undoes the opening.
+    bool opened = false;
+    /// A close was asked for and the state has not left the stack yet.
+    bool closeAsked = false;
     int fadeState = Idle;
     refs::WeakPtr<Koro::ActorControllerComponent> menuCharacter;
     Koro::GUIWindow* backgroundImage = nullptr;

@@ -210,6 +210,9 @@ void MenuLayout::initFromXmlFile(const std::string& fileName)
                           if (readItem(fileName, element, item))
                               items.push_back(item);
                       });
+    // A screen without a single element cannot be shown or left; the player must hear which file it was.
+    if (items.empty())
+        logFileError(fileName, "Its 'items' give no item that can be read.");
 }
 
 bool MenuLayout::readItem(const std::string& fileName, const TiXmlElement& element, ItemData& item)

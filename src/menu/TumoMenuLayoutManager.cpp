@@ -165,9 +165,12 @@ void MenuLayoutManager::leaveMenuState(bool notifyBelow)
     Koro::GameStateManager* states = gameStates();
     if (!states)
         return;
-    if (auto* menuState = dynamic_cast<TumoMenuGameState*>(states->getTopGameState()))
+    // The menu state may lie under another, as under a change of level that began while the screen faded out: the
+    // state above is not the menu's to pop, and the menu state goes once it is on top again.
+    if (auto* menuState = dynamic_cast<TumoMenuGameState*>(states->getByName(GameStateNames::Menu, false));
+        menuState && menuState->isOnStack())
         menuState->beginClose();
-    else
+    else if (states->getTopGameStateName() == GameStateNames::Menu)
         states->popGameState(notifyBelow);
 }
 

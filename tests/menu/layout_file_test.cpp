@@ -191,6 +191,9 @@ TEST_F(LayoutFileTest, AFaultyFileIsLoggedWithItsNameAndLeavesTheLayoutEmpty)
         {"<menuscreen>\n<items>\n  <item name=\"a\"\n</items>", "The error occurred in row 4, column 1."},
         {"<screen><items/></screen>", "It has no root element 'menuscreen'."},
         {"<menuscreen/>", "Its 'menuscreen' has no 'items'."},
+        {"<menuscreen><items/></menuscreen>", "Its 'items' give no item that can be read."},
+        {"<menuscreen><items><item type=\"GUIImageElement\"/></items></menuscreen>",
+         "Its 'items' give no item that can be read."},
     };
     int index = 0;
     for (const Case& c : cases)

@@ -8,10 +8,13 @@
 
 #include "engine/input/KeyCodes.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/GameState.h"
+#include "engine/scene/LevelManager.h"
 #include "engine/story/Conversation.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -371,5 +374,115 @@ TEST_F(MenuRoadsTest, QuitEndsTheGameWithStatusZero)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+/// The names of the game states from the bottom, each followed by a space.
+std::string stateStack()
+{
+    std::string stack;
+    for (const auto& state : *Koro::GameStateManager::getInstance().getGameStateStack())
+        stack.append(state->getName().toString()).append(" ");
+    return stack;
+}
+
+constexpr const char* EmptyStackWarning = "the stack was empty";
+/// Frames enough for any of the menu's fades to reach a moment.
+constexpr int ClosingFrames = 100;
+/// A change of level, the loading screen included, ends within this.
+constexpr float LevelChangeSeconds = 20.0f;
+constexpr const char* OtherLevel = "map";
+
+TEST_F(MenuRoadsTest, AClosingMenuFunctionWithNoMenuOpenLeavesTheStatesOfPlay)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    for (const char* function : {"closeMenu", "back", "loadLevel(dock)"})
+    {
+        SCOPED_TRACE(function);
+        ASSERT_FALSE(menus().hasCurrentMenu());
+        menus().executeEventFunction(function);
+        // The heads-up display puts a lost "Main" back within a second, and says so.
+        EXPECT_EQ(stateStack(), "Main ");
+        game().advance(SettleSeconds);
+        EXPECT_FALSE(game().logContains(EmptyStackWarning));
+
+        game().advance(MenuCooldownSeconds);
+        escape();
+        EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+        game().advance(MenuCooldownSeconds);
+        escape();
+        EXPECT_EQ(stateStack(), "Main ");
+    }
+}
+
+/// Escape on the in-game menu, then a change of level once the closing has come as far as `reached` says.
+void closeThenChangeLevel(Koro::Testing::GameSession& game, bool (*reached)())
+{
+    game.pressKey(Koro::KeyCode::Escape);
+    for (int frame = 0; frame < ClosingFrames && !reached(); ++frame)
+        game.advance(Step);
+    ASSERT_TRUE(reached());
+    Koro::LevelManager::getInstance().setMainLevelName(Koro::ObjectName(OtherLevel));
+}
+
+/// A way of closing the menu with a change of level on its heels.
+struct ClosingWithLevelChange
+{
+    const char* name;
+    void (*start)(Koro::Testing::GameSession&);
+};
+
+/// Cases are named by their way.
+void PrintTo(const ClosingWithLevelChange& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class LevelChangeWhileClosingTest : public MenuRoadsTest, public ::testing::WithParamInterface<ClosingWithLevelChange>
+{
+};
+
+TEST_P(LevelChangeWhileClosingTest, TheGameEndsInPlayOnTheNewLevelWithAMenuThatOpensAgain)
+{
+    boot(MenuTesting::playOptions());
+    game().advance(SettleSeconds);
+    escape();
+    ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+    game().advance(MenuCooldownSeconds);
+
+    GetParam().start(game());
+    for (float waited = 0.0f; waited < LevelChangeSeconds && Koro::LevelManager::getInstance().isChangingMainLevel();
+         waited += Step)
+        game().advance(Step);
+    game().advance(SettleSeconds);
+
+    EXPECT_EQ(stateStack(), "Main ");
+    EXPECT_FALSE(menus().hasCurrentMenu());
+    EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName().toString(), OtherLevel);
+
+    game().advance(MenuCooldownSeconds);
+    escape();
+    EXPECT_EQ(topState(), "TumoMenu");
+    EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LevelChangeWhileClosingTest,
+    ::testing::Values(ClosingWithLevelChange{"TheMenusLevelFunction",
+                                             [](Koro::Testing::GameSession&)
+                                             {
+                                                 std::string function = "loadLevel(";
+                                                 function.append(OtherLevel).append(")");
+                                                 menus().executeEventFunction(function);
+                                             }},
+                      ClosingWithLevelChange{
+                          "WhileTheScreenFadesOut", [](Koro::Testing::GameSession& game)
+                          { closeThenChangeLevel(game, [] { return menus().hasCurrentMenu() && menus().isBusy(); }); }},
+                      ClosingWithLevelChange{"WhileThePlateCloses",
+                                             [](Koro::Testing::GameSession& game) {
+                                                 closeThenChangeLevel(
+                                                     game, []
+                                                     { return !menus().hasCurrentMenu() && topState() == "TumoMenu"; });
+                                             }}),
+    [](const ::testing::TestParamInfo<ClosingWithLevelChange>& info) { return std::string(info.param.name); });
 
 } // namespace
