@@ -34,6 +34,7 @@ namespace
 namespace fs = std::filesystem;
 using Koro::ObjectName;
 using Koro::Testing::FaultAt;
+using Koro::Testing::filesEndingIn;
 using Tumo::TumoApplicationModule;
 
 constexpr Koro::Rect2D WindowSize{1280, 960};
@@ -83,18 +84,6 @@ public:
 std::string readBytes(const fs::path& path)
 {
     return Koro::Testing::readTextFile(path);
-}
-
-std::vector<std::string> filesEndingIn(const fs::path& folder, const std::string& suffix, const std::string& except)
-{
-    std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name != except && name.ends_with(suffix))
-            found.push_back(name);
-    }
-    return found;
 }
 
 class SaveWrite : public GameWrite

@@ -40,19 +40,6 @@ std::vector<unsigned char> readBytes(const fs::path& path)
     return bytesOf(text);
 }
 
-/// Files in the folder that end as stored files do, beside the target itself.
-std::vector<std::string> strayStoredFiles(const fs::path& folder)
-{
-    std::vector<std::string> stray;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name != TargetName && name.ends_with(StoredSuffix))
-            stray.push_back(name);
-    }
-    return stray;
-}
-
 class FailedWrite : public ::testing::Test
 {
 protected:
@@ -104,7 +91,7 @@ TEST_F(FailedWrite, EachFailedCallLeavesTheOldFileAndOnlyTheNewOneIsReportedStor
         EXPECT_TRUE(isNew || now == oldBytes) << "failing call " << index << " left a mixed file";
         // The folder's sync comes after the new file is in place: failing it loses nothing.
         EXPECT_EQ(stored, isNew) << "failing call " << index << " with errno " << error;
-        EXPECT_TRUE(strayStoredFiles(folder).empty()) << "failing call " << index;
+        EXPECT_TRUE(Koro::Testing::filesEndingIn(folder, StoredSuffix, TargetName).empty()) << "failing call " << index;
         if (through)
         {
             EXPECT_TRUE(Koro::Testing::syncedBeforeRenamed(fault.names)) << "the new bytes were renamed unsynced";
@@ -146,7 +133,8 @@ TEST_F(FailedWrite, AProcessEndedAtAnyCallLeavesTheOldFileOrTheNewOne)
         {
             EXPECT_EQ(now, newBytes);
         }
-        EXPECT_TRUE(strayStoredFiles(folder).empty()) << "ended at call " << index;
+        EXPECT_TRUE(Koro::Testing::filesEndingIn(folder, StoredSuffix, TargetName).empty())
+            << "ended at call " << index;
     }
     std::printf("ended-write cases run: %u\n", cases);
     EXPECT_TRUE(through);

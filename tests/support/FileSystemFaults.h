@@ -6,6 +6,7 @@
 #include "engine/platform/FileSystem.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,21 @@ inline bool syncedBeforeRenamed(const std::vector<std::string>& names)
             return synced;
     }
     return false;
+}
+
+/// The names of the files in `folder` that end in `suffix`, `except` left out: what would pass for a stored file
+/// of that kind beside the one a store writes.
+inline std::vector<std::string> filesEndingIn(const std::filesystem::path& folder, const std::string& suffix,
+                                              const std::string& except)
+{
+    std::vector<std::string> found;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != except && name.ends_with(suffix))
+            found.push_back(name);
+    }
+    return found;
 }
 
 } // namespace Koro::Testing
