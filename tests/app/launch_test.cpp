@@ -37,10 +37,12 @@ TEST(Launch, ThePlayerReachesTheStartingLevelAndClosesTheWindow)
     ASSERT_TRUE(entered) << "the game ended or hung before it entered the starting level: " << launcher.err() << "\n"
                          << readTextFile(log);
 
-    // Other tests may have windows of the same title on the screen: only this launcher's is closed.
+    // Other tests may have windows of the same title on the screen: only this launcher's is closed. A search of the
+    // window system fails now and then while the screen is busy with other tests, so each request is tried again.
     ScreenDriver screen;
-    ASSERT_TRUE(screen.findWindow(launcher.pid(), WindowTitle));
-    ASSERT_TRUE(screen.closeWindow()) << screen.window();
+    ASSERT_TRUE(waitFor(launcher, EndLimit, [&] { return screen.findWindow(launcher.pid(), WindowTitle); }))
+        << "no window of the game was found";
+    ASSERT_TRUE(waitFor(launcher, EndLimit, [&] { return screen.closeWindow(); })) << screen.window();
     ASSERT_TRUE(waitFor(launcher, EndLimit, [&] { return launcher.hasEnded(); })) << "the game went on";
 
     EXPECT_EQ(launcher.status(), 0) << launcher.err();
