@@ -1,7 +1,8 @@
 #pragma once
-/// Counts the heap allocations made through `operator new` anywhere in the process, the engine and the plug-in
-/// included, between `startCounting` and `stopCounting`. The benchmark's executable replaces the global allocation
-/// functions for it; they pass everything on to `malloc` and `free`.
+/// Counts the heap allocations that the calling thread makes between `startCounting` and `stopCounting`, in the
+/// engine, the plug-in, the libraries and the script interpreter alike. The benchmark's executable replaces the C
+/// library's allocation functions for it and passes each call on; where the address sanitiser owns those, it
+/// replaces `operator new` instead, and only what comes through that is counted.
 
 #include <cstddef>
 

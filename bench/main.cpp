@@ -70,8 +70,10 @@ constexpr unsigned int WarmUpMoves = 200;
 constexpr unsigned int MoveRuns = 2000;
 constexpr double IdleWarmUpSeconds = 0.5;
 constexpr double IdleSeconds = 3.0;
+constexpr unsigned int IdleRuns = 3;
 constexpr unsigned int MemoryEarlyChanges = 20;
 constexpr unsigned int MemoryLateChanges = 200;
+constexpr unsigned int MemoryRuns = 3;
 
 using Clock = std::chrono::steady_clock;
 
@@ -311,14 +313,21 @@ void saveScreenshot(const fs::path& file)
         throw std::runtime_error("cannot write " + file.string());
 }
 
+/// The copy of a level that the timed load of that run enters: each is entered once, as a player first enters a
+/// level, so that nothing read on an earlier entry is reused.
+std::string firstEntryLevel(const char* level, unsigned int run)
+{
+    return std::string(level) + "_first_" + std::to_string(run);
+}
+
 void measureLoads(Game& game, const Scene& scene, unsigned int runs, std::vector<Figure>& figures)
 {
     std::vector<double> crowded, large, floor;
     for (unsigned int run = 0; run < runs; ++run)
     {
-        crowded.push_back(game.loadLevel(CrowdedLevel));
+        crowded.push_back(game.loadLevel(firstEntryLevel(CrowdedLevel, run)));
         floor.push_back(loadPictures(scene));
-        large.push_back(game.loadLevel(LargeLevel));
+        large.push_back(game.loadLevel(firstEntryLevel(LargeLevel, run)));
     }
     const double loadMs = median(crowded);
     figures.push_back({"load_ms", loadMs, std::nullopt});
@@ -394,30 +403,41 @@ void measureIdle(Game& game, std::vector<Figure>& figures)
     tasks.add(stop.getName(), &stop);
     tasks.startUpdatingTasks();
     game.window().getRenderWindow()->addListener(&draws);
-    stop.restart(IdleSeconds);
-    const double cpuBefore = cpuSeconds();
-    const auto start = Clock::now();
-    tasks.startUpdatingTasks();
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double wall = millisecondsSince(start) / 1000.0;
+    std::vector<double> shares;
+    for (unsigned int run = 0; run < IdleRuns; ++run)
+    {
+        stop.restart(IdleSeconds);
+        const double cpuBefore = cpuSeconds();
+        const auto start = Clock::now();
+        tasks.startUpdatingTasks();
+        const double cpu = cpuSeconds() - cpuBefore;
+        shares.push_back(cpu / (millisecondsSince(start) / 1000.0));
+    }
     game.window().getRenderWindow()->removeListener(&draws);
     tasks.remove(stop.getName());
     tasks.setFixedStep(step);
-    figures.push_back({"idle_cpu", cpu / wall, 0.03});
+    figures.push_back({"idle_cpu", median(shares), 0.03});
     figures.push_back({"idle_frames_drawn", static_cast<double>(draws.count), std::nullopt});
 }
 
+/// Each run counts its own changes, so that a later run measures the growth of a game that has already played.
 void measureMemory(Game& game, std::vector<Figure>& figures)
 {
-    double early = 0.0;
-    for (unsigned int change = 1; change <= MemoryLateChanges; ++change)
+    std::vector<double> growths;
+    double late = 0.0;
+    for (unsigned int run = 0; run < MemoryRuns; ++run)
     {
-        game.changeLevel(change % 2 ? SmallLevel : CrowdedLevel);
-        if (change == MemoryEarlyChanges)
-            early = residentBytes();
+        double early = 0.0;
+        for (unsigned int change = 1; change <= MemoryLateChanges; ++change)
+        {
+            game.changeLevel(change % 2 ? SmallLevel : CrowdedLevel);
+            if (change == MemoryEarlyChanges)
+                early = residentBytes();
+        }
+        late = residentBytes();
+        growths.push_back(late / early);
     }
-    const double late = residentBytes();
-    figures.push_back({"memory_growth", late / early, 1.05});
+    figures.push_back({"memory_growth", median(growths), 1.05});
     figures.push_back({"memory_mib", late / (1 << 20), std::nullopt});
 }
 
@@ -431,8 +451,14 @@ int run(int argc, char** argv)
         scratch.keep();
         std::cerr << "tumo_bench: the scratch folder is " << scratch.path() << '\n';
     }
-    const Scene scene =
-        writeScene(options.gameDirectory, scratch.path(), {{CrowdedLevel, CrowdedSprites}, {LargeLevel, LargeSprites}});
+    std::vector<SceneLevel> levels = {{CrowdedLevel, CrowdedSprites}, {LargeLevel, LargeSprites}};
+    if (options.measures("load"))
+        for (unsigned int run = 0; run < options.loadRuns; ++run)
+        {
+            levels.push_back({firstEntryLevel(CrowdedLevel, run), CrowdedSprites});
+            levels.push_back({firstEntryLevel(LargeLevel, run), LargeSprites});
+        }
+    const Scene scene = writeScene(options.gameDirectory, scratch.path(), levels);
     const fs::path user = scratch.path() / "user";
     for (const char* folder : {"logs", "saves"})
         fs::create_directories(user / folder);

@@ -38,20 +38,30 @@ GameObject* ObjectPickerTask::findObjectAt(const Ogre::Vector2& relative) const
     const bool onScreen = relative.x >= 0.0f && relative.x <= 1.0f && relative.y >= 0.0f && relative.y <= 1.0f;
     if (!level || !onScreen || !level->getActiveCamera())
         return nullptr;
+    // Only what the player can use is under the pointer, so the level's index of interaction components gives the
+    // candidates, and an idle update of a crowded level walks none of the rest. Of candidates at one distance the
+    // last in the level's order of names wins, as in a walk of the whole level.
+    const GameObjectManager::ComponentRefs candidates =
+        level->getComponents(InteractionComponent::getComponentTypeID());
+    if (candidates.empty())
+        return nullptr;
     const Ogre::Vector3 point = level->pickWorldPosition(relative);
+    const auto before = level->getObjectMap().key_comp();
     GameObject* nearest = nullptr;
     float nearestDistance = PickRadius * PickRadius;
-    for (const auto& [name, object] : level->getObjectMap())
+    for (const refs::WeakPtr<Component>& candidate : candidates)
     {
-        // Only what the player can use is under the pointer: the player and the props let it through.
-        if (!object->isActive() || (object->getQueryFlags() & m_queryMask) == 0 ||
+        GameObject* object = candidate.isValid() ? candidate->getGameObject() : nullptr;
+        // The player and the props let the pointer through.
+        if (!object || !object->isActive() || (object->getQueryFlags() & m_queryMask) == 0 ||
             object->getInteractionComponent().isNull())
             continue;
         const Ogre::Vector3& position = object->getPosition();
         const float dx = position.x - point.x;
         const float dz = position.z - point.z;
         const float distance = dx * dx + dz * dz;
-        if (distance <= nearestDistance)
+        if (distance < nearestDistance ||
+            (distance == nearestDistance && (!nearest || before(nearest->getName(), object->getName()))))
         {
             nearest = object;
             nearestDistance = distance;

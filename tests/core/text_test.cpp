@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Koro;
 
@@ -181,6 +184,38 @@ protected:
     char do_thousands_sep() const override { return '.'; }
     std::string do_grouping() const override { return "\3"; }
 };
+
+TEST(Text, EachReaderHasAStreamOfItsOwnInsideAnotherAndOnEveryThread)
+{
+    const std::string text = "12 34";
+    Koro::TextReader outer(text);
+    int first = 0;
+    int second = 0;
+    outer.stream() & first;
+    EXPECT_EQ(fromString<int>("56"), 56);
+    EXPECT_EQ(fromString<std::string>(" a b "), " a b ");
+    outer.stream() & second;
+    EXPECT_EQ(first, 12);
+    EXPECT_EQ(second, 34);
+
+    // A reading that failed leaves nothing behind for the next one on the thread.
+    EXPECT_EQ(fromString<int>("x"), 0);
+    EXPECT_EQ(fromString<int>("7"), 7);
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int thread = 1; thread <= 4; ++thread)
+        threads.emplace_back(
+            [thread, &wrong]
+            {
+                for (int i = 0; i < 5000; ++i)
+                    if (fromString<int>(std::to_string(i * thread)) != i * thread)
+                        ++wrong;
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
 
 TEST(Text, FormsIgnoreTheLocale)
 {

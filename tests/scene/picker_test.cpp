@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -106,6 +108,27 @@ TEST_F(PickerTest, TheNearestUsableObjectWithinReachOfTheGroundPointIsPicked)
     EXPECT_EQ(nameOf(picker.findObjectAt(screenOf(0.0f, 200.0f))), "hidden");
     level->getCameraStack().clear();
     EXPECT_EQ(picker.findObjectAt(screenOf(100.0f, 100.0f)), nullptr);
+}
+
+TEST_F(PickerTest, ObjectsAreCandidatesWhileTheyHaveAnInteractionComponentAndTiesGoToTheLastName)
+{
+    GameObject* gull = make("gull", {0.0f, 0.0f, -200.0f}, false);
+    EXPECT_EQ(picker.findObjectAt(screenOf(0.0f, -200.0f)), nullptr);
+    gull->addComponent(Koro::ComponentTypeID::Interaction);
+    EXPECT_EQ(picker.findObjectAt(screenOf(0.0f, -200.0f)), gull);
+    gull->removeComponent(Koro::ComponentTypeID::Interaction);
+    EXPECT_EQ(picker.findObjectAt(screenOf(0.0f, -200.0f)), nullptr);
+
+    // Two objects in one place: the one later in the level's order of names is picked, whichever came first.
+    for (const auto& [first, second] : {std::pair("port", "starboard"), std::pair("starboard", "port")})
+    {
+        GameObject* a = make(first, {200.0f, 0.0f, -20.0f});
+        GameObject* b = make(second, {200.0f, 0.0f, -20.0f});
+        const ObjectName later = std::max(ObjectName(first), ObjectName(second), level->getObjectMap().key_comp());
+        EXPECT_EQ(nameOf(picker.findObjectAt(screenOf(200.0f, -20.0f))), later.toString()) << first << second;
+        level->destroyObject(a);
+        level->destroyObject(b);
+    }
 }
 
 TEST_F(PickerTest, AChangeFiresLeftThenEnteredAndAnObjectThatGoesIsForgottenSilently)
