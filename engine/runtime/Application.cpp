@@ -30,6 +30,8 @@
 #include <sstream>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace Koro
 {
 
@@ -226,11 +228,16 @@ void createFolder(const fs::path& folder)
         KORO_LOG_WARNING("Cannot create the folder '" + folder.string() + "': " + error.message());
 }
 
+/// The folder's last change in nanoseconds, 0 when it cannot be read. Asked on every frame, so it makes no path.
 std::int64_t changeStampOf(const std::string& folder)
 {
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(folder, error);
-    return error ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+    struct stat status
+    {
+    };
+    if (::stat(folder.c_str(), &status) != 0)
+        return 0;
+    constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * NanosecondsPerSecond + status.st_mtim.tv_nsec;
 }
 
 /// Runs one step of the end sequence; a step that fails is logged and the sequence goes on.
@@ -259,7 +266,9 @@ template <class F> void endStep(const char* step, F&& function)
 
 Application::Application(const ApplicationOptions& options)
     : Object(ObjectName("Application")), m_gameDirectory(absolutePath(options.gameDirectory)),
-      m_userDirectory(absolutePath(options.userDirectory)), m_windowSystemInput(options.windowSystemInput)
+      m_userDirectory(absolutePath(options.userDirectory)),
+      m_userSaveDirectory((fs::path(m_userDirectory) / SaveFolderName).string()),
+      m_windowSystemInput(options.windowSystemInput)
 {
     addEvent(EventWindowSizeChanged);
 
@@ -787,7 +796,7 @@ std::string Application::getTextureDirectoryName() const
 
 std::string Application::getUserSaveDirectory() const
 {
-    return (fs::path(m_userDirectory) / SaveFolderName).string();
+    return m_userSaveDirectory;
 }
 
 std::string Application::getUserSettingsFile() const
@@ -897,7 +906,7 @@ void Application::_updateFrame()
             m_platformEventConsumer(events);
     }
 
-    const std::int64_t stamp = changeStampOf(getUserSaveDirectory());
+    const std::int64_t stamp = changeStampOf(m_userSaveDirectory);
     if (stamp != m_saveDirectoryStamp)
     {
         m_saveDirectoryStamp = stamp;

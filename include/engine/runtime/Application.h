@@ -253,6 +253,7 @@ private:
 
     std::string m_gameDirectory;
     std::string m_userDirectory;
+    std::string m_userSaveDirectory;
     std::unique_ptr<SettingsManager> m_settings;
     std::unique_ptr<ResourceLoader> m_resourceLoader;
     std::unique_ptr<PluginLoader> m_pluginLoader;
