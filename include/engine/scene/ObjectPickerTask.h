@@ -4,8 +4,9 @@
 /// finds it by name.
 ///
 /// Nothing is drawn in 3-D, so a screen point stands for the point of the ground plane the main level's active camera
-/// shows there (`Level::pickWorldPosition`), and the object there is the nearest active one whose position lies
-/// within `PickRadius` of it on the ground and whose query flags share a bit with the picker's query mask. While the
+/// shows there (`Level::pickWorldPosition`), and the object there is the nearest active one with an interaction
+/// component whose position lies within `PickRadius` of it on the ground and whose query flags share a bit with the
+/// picker's query mask; of several as near, the last in the level's order of names. While the
 /// picker follows the cursor (`setUseCursorPosition`) it picks at the cursor on every update; otherwise it picks
 /// only when asked with `pickAt`.
 ///
