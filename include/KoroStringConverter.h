@@ -51,6 +51,8 @@ public:
 
 private:
     struct Stream;
+    static Stream& threadStream();
+
     Stream* m_lent = nullptr;
     std::unique_ptr<Stream> m_own;
     std::istream* m_stream = nullptr;

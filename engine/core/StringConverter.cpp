@@ -1,5 +1,6 @@
 #include "KoroStringConverter.h"
 
+#include <new>
 #include <streambuf>
 
 namespace Koro
@@ -29,19 +30,28 @@ struct TextReader::Stream
     bool lent = false;
 };
 
+/// Made on the thread's first conversion and never destroyed: the end sequence converts too, and when the game ends
+/// through `std::exit` that runs after the thread's own objects are gone.
+TextReader::Stream& TextReader::threadStream()
+{
+    alignas(TextReader::Stream) thread_local unsigned char storage[sizeof(TextReader::Stream)];
+    thread_local TextReader::Stream* stream = new (storage) TextReader::Stream();
+    return *stream;
+}
+
 TextReader::TextReader(const std::string& text)
 {
-    thread_local Stream threadStream;
-    Stream* stream = &threadStream;
-    if (threadStream.lent)
+    Stream& shared = threadStream();
+    Stream* stream = &shared;
+    if (shared.lent)
     {
         m_own = std::make_unique<Stream>();
         stream = m_own.get();
     }
     else
     {
-        threadStream.lent = true;
-        m_lent = &threadStream;
+        shared.lent = true;
+        m_lent = &shared;
     }
     stream->buffer.setText(text);
     stream->stream.clear();
