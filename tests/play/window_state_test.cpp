@@ -1,12 +1,14 @@
 // The window left and come back to: losing the focus or being minimised with a button or a key held leaves nothing
 // held once the window is back, and a window resized while minimised is laid out for its new size when restored.
 // The in-game menu is the witness: a click on one of its items opens that item's screen only when the press and the
-// release both reached it.
+// release both reached it. A seeded loop then leaves and comes back many times, with buttons and keys held at random.
 
 #include "menu/MenuTesting.h"
+#include "support/TestSeed.h"
 
 #include "KoroEventHandler.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/input/InputEventArgs.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/platform/Window.h"
@@ -15,9 +17,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -203,6 +211,155 @@ TEST_F(WindowState, AWindowResizedWhileMinimisedIsLaidOutForItsSizeWhenRestored)
         game().advance(MenuTesting::SettleSeconds);
         EXPECT_EQ(menus().getCurrentMenuName(), ClickedItemScreen);
 
+        game().pressKey(Koro::KeyCode::Escape);
+        game().advance(MenuTesting::SettleSeconds);
+    }
+}
+
+/// What the input system fired, by event and by button or key.
+class InputLog
+{
+public:
+    enum Event
+    {
+        Pressed,
+        Released,
+        Clicked,
+        KeyPressed,
+        KeyReleased
+    };
+
+    InputLog()
+    {
+        Koro::InputSystem& input = Koro::InputSystem::getInstance();
+        const std::pair<const Koro::ObjectName&, bool (InputLog::*)(const Koro::EventArgs&)> events[] = {
+            {Koro::InputSystem::EventMousePressed, &InputLog::on<Pressed>},
+            {Koro::InputSystem::EventMouseReleased, &InputLog::on<Released>},
+            {Koro::InputSystem::EventMouseClicked, &InputLog::on<Clicked>},
+            {Koro::InputSystem::EventKeyPressed, &InputLog::on<KeyPressed>},
+            {Koro::InputSystem::EventKeyReleased, &InputLog::on<KeyReleased>},
+        };
+        for (const auto& [event, handler] : events)
+            m_connections.push_back(Koro::connectHandler(input, event, this, handler, 0, true));
+    }
+
+    int count(Event event, unsigned int what) const
+    {
+        const auto found = m_counts.find({event, what});
+        return found == m_counts.end() ? 0 : found->second;
+    }
+    void clear() { m_counts.clear(); }
+
+private:
+    template <Event E> bool on(const Koro::EventArgs& args)
+    {
+        unsigned int what = 0;
+        if constexpr (E == KeyPressed || E == KeyReleased)
+            what = static_cast<const Koro::KeyEventArgs&>(args).getKey();
+        else
+            what = static_cast<const Koro::MouseEventArgs&>(args).getButton();
+        ++m_counts[{E, what}];
+        return false;
+    }
+
+    std::map<std::pair<Event, unsigned int>, int> m_counts;
+    std::vector<refs::Ptr<Koro::Object::Connection>> m_connections;
+};
+
+TEST_F(WindowState, ASeededRunOfLeavingsWithThingsHeldLeavesNothingHeldAndTheLayoutRight)
+{
+    const unsigned int seed = Koro::Testing::chooseTestSeed();
+    std::cout << "window-state seed " << seed << " (TUMO_TEST_SEED repeats it)" << std::endl;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    constexpr int Rounds = 16;
+    const unsigned int buttons[] = {Koro::MouseEventArgs::Left, Koro::MouseEventArgs::Right};
+    const unsigned int keys[] = {HeldKey, Koro::KeyCode::B};
+    const Koro::Rect2D sizes[] = {{1024, 768}, {1280, 960}, {880, 660}, {1280, 1024}};
+    const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+
+    openInGameMenu();
+    InputLog log;
+    for (int round = 0; round < Rounds; ++round)
+    {
+        const bool minimise = chance(50);
+        const bool resize = minimise && chance(50);
+        const Koro::Rect2D size = sizes[random() % std::size(sizes)];
+        SCOPED_TRACE("round " + std::to_string(round) + (minimise ? ", minimised" : ", focus lost") +
+                     (resize ? ", resized to " + std::to_string(size.width) + "x" + std::to_string(size.height) : ""));
+        ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+
+        std::vector<unsigned int> heldButtons, heldKeys;
+        for (unsigned int button : buttons)
+            if (chance(60))
+                heldButtons.push_back(button);
+        for (unsigned int key : keys)
+            if (chance(60))
+                heldKeys.push_back(key);
+        const MenuTesting::Point held = centreFor(HeldItem);
+        for (unsigned int button : heldButtons)
+            game().press(held.x, held.y, button);
+        for (unsigned int key : heldKeys)
+            game().keyDown(key);
+        log.clear();
+
+        if (minimise)
+        {
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            if (resize)
+                SDL_SetWindowSize(realWindow()._getSdlWindow(), static_cast<int>(size.width),
+                                  static_cast<int>(size.height));
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+            if (resize)
+            {
+                ASSERT_TRUE(waitFor([this, &size] { return realWindow().getSize() == size; }));
+            }
+        }
+        else
+        {
+            game().windowRecord(PlatformEventType::FocusLost);
+            game().windowRecord(PlatformEventType::FocusGained);
+        }
+        game().advance(MenuTesting::Step);
+
+        // Each held button and key was let go once, without a click, and the held item did nothing.
+        for (unsigned int button : buttons)
+        {
+            const bool wasHeld = std::find(heldButtons.begin(), heldButtons.end(), button) != heldButtons.end();
+            EXPECT_EQ(log.count(InputLog::Released, button), wasHeld ? 1 : 0) << "button " << button;
+            EXPECT_EQ(log.count(InputLog::Clicked, button), 0) << "button " << button;
+        }
+        for (unsigned int key : keys)
+        {
+            const bool wasHeld = std::find(heldKeys.begin(), heldKeys.end(), key) != heldKeys.end();
+            EXPECT_EQ(log.count(InputLog::KeyReleased, key), wasHeld ? 1 : 0) << "key " << key;
+        }
+        EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+
+        // The layout is the one for the window's size.
+        const Koro::Rect2D now = realWindow().getSize();
+        EXPECT_EQ(Koro::InputSystem::getInstance().getWindowSize(), now);
+        const Koro::GUIWindow* item = game().element(ClickedItem);
+        ASSERT_NE(item, nullptr);
+        const auto width = static_cast<float>(now.width);
+        const auto height = static_cast<float>(now.height);
+        EXPECT_NEAR(item->getScreenRect().left, item->getPosition().x.asAbsolute(width), PixelRounding);
+        EXPECT_NEAR(item->getScreenRect().bottom,
+                    item->getPosition().y.asAbsolute(height) + item->getSize().y.asAbsolute(height), PixelRounding);
+
+        // Every key is heard when pressed again, and a click on an item opens its screen.
+        log.clear();
+        for (unsigned int key : keys)
+        {
+            game().pressKey(key);
+            EXPECT_EQ(log.count(InputLog::KeyPressed, key), 1) << "key " << key;
+        }
+        const MenuTesting::Point clicked = centreFor(ClickedItem);
+        game().click(clicked.x, clicked.y, Koro::MouseEventArgs::Right);
+        EXPECT_EQ(log.count(InputLog::Clicked, Koro::MouseEventArgs::Right), 1);
+        game().click(clicked.x, clicked.y);
+        game().advance(MenuTesting::SettleSeconds);
+        EXPECT_EQ(menus().getCurrentMenuName(), ClickedItemScreen);
         game().pressKey(Koro::KeyCode::Escape);
         game().advance(MenuTesting::SettleSeconds);
     }
