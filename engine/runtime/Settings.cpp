@@ -100,6 +100,7 @@ void SettingsManager::declare(const std::string& key, const std::string& default
     setting.declared = true;
     setting.persistent = persistent;
     setting.description = description;
+    setting.defaultText = defaultText;
     if (fresh)
     {
         setting.text = defaultText;
@@ -110,6 +111,11 @@ void SettingsManager::declare(const std::string& key, const std::string& default
 void SettingsManager::setApplier(const std::string& key, Applier applier, bool applyNow)
 {
     Setting& setting = m_settings[key];
+    // A text that the file gave before anything could check it was never applied: when this first applier refuses
+    // it, the setting falls back to its default rather than keep it.
+    if (applyNow && setting.declared && !setting.applier && !setting.object && !setting.commandLine && setting.stored &&
+        setting.text == *setting.stored)
+        setting.applied = setting.defaultText;
     setting.applier = std::move(applier);
     if (applyNow)
         apply(key, setting);

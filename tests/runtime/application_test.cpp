@@ -324,6 +324,35 @@ TEST_F(ApplicationTest, SettingsApplyNowOrLaterAndResetToTheApplied)
     EXPECT_EQ(dial.getMode(), "Slow");
 }
 
+TEST_F(ApplicationTest, AFileTextThatTheFirstApplierRefusesFallsBackToTheDefault)
+{
+    // As at start-up: the file is read before the settings are declared and their appliers set.
+    fs::create_directories(user);
+    writeTextFile(user / "settings-user.ini", "volume=loud\nmusic=0.4\n");
+    SettingsManager settings(user.string());
+    ASSERT_TRUE(settings.readSettingsFromFile("settings-user.ini"));
+    std::vector<std::string> applied;
+    const auto applier = [&](const std::string& text)
+    {
+        applied.push_back(text);
+        return text != "loud";
+    };
+    for (const char* key : {"volume", "music"})
+    {
+        settings.declare(key, "1", true, "");
+        settings.setApplier(key, applier, true);
+    }
+    EXPECT_EQ(applied, (std::vector<std::string>{"loud", "0.4"}));
+    EXPECT_EQ(settings.get("volume"), "1");
+    EXPECT_EQ(settings.get("music"), "0.4");
+    EXPECT_EQ(warningsAbout("The setting 'volume' keeps '1': 'loud' was refused").size(), 1u);
+
+    ASSERT_TRUE(settings.writeSettingsToFile("settings-user.ini", true, false));
+    const std::string written = readTextFile(user / "settings-user.ini");
+    EXPECT_NE(written.find("volume=1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("music=0.4\n"), std::string::npos) << written;
+}
+
 TEST_F(ApplicationTest, SettingsFileIsReplacedWhole)
 {
     SettingsManager settings(user.string());

@@ -81,6 +81,8 @@ private:
     {
         std::string text;
         std::string applied;
+        /// What the declaration gave, if there was one.
+        std::string defaultText;
         /// What the user's file holds for the key.
         std::optional<std::string> stored;
         std::optional<std::string> commandLine;
