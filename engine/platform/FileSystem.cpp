@@ -1,5 +1,6 @@
 #include "engine/platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,12 +21,16 @@ constexpr std::size_t TemporaryNameLetters = 6;
 
 FileSystemFaultHook g_faultHook;
 
+/// The hook's answer for the call: 0 to make it, an errno to fail it, or `ShortWrite`.
+int faultFor(const char* call)
+{
+    return g_faultHook ? g_faultHook(call) : 0;
+}
+
 /// Whether the call may go ahead; when the hook makes it fail, errno holds the hook's answer.
 bool proceed(const char* call)
 {
-    if (!g_faultHook)
-        return true;
-    const int fault = g_faultHook(call);
+    const int fault = faultFor(call);
     if (fault == 0)
         return true;
     errno = fault;
@@ -44,7 +49,15 @@ int changeMode(int fd, mode_t mode)
 
 ssize_t writeSome(int fd, const unsigned char* data, std::size_t size)
 {
-    return proceed("write") ? ::write(fd, data, size) : -1;
+    const int fault = faultFor("write");
+    if (fault == ShortWrite)
+        return ::write(fd, data, std::max<std::size_t>(1, size / 2));
+    if (fault != 0)
+    {
+        errno = fault;
+        return -1;
+    }
+    return ::write(fd, data, size);
 }
 
 int syncFile(int fd)

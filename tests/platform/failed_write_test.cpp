@@ -1,6 +1,7 @@
 // Storing a file when the file system fails at one call after another, and when the process dies at each of those
 // calls: the file is afterwards wholly the old one or wholly the new one, success is reported only for the new one,
-// and no temporary file is left under a name that passes for the stored file's kind.
+// and no temporary file is left under a name that passes for the stored file's kind. Writes cut short or interrupted
+// still store the whole file.
 
 #include "support/FileSystemFaults.h"
 #include "support/GameSession.h"
@@ -100,6 +101,35 @@ TEST_F(FailedWrite, EachFailedCallLeavesTheOldFileAndOnlyTheNewOneIsReportedStor
     std::printf("failed-write cases run: %u\n", cases);
     EXPECT_TRUE(through) << "the store never got through";
     EXPECT_EQ(readBytes(target), newBytes);
+}
+
+TEST_F(FailedWrite, WritesCutShortOrInterruptedStillStoreTheWholeFile)
+{
+    struct Case
+    {
+        const char* name;
+        /// The hook's answer to the write of that index.
+        int (*answer)(unsigned int write);
+    };
+    const Case cases[] = {
+        {"every write cut short", [](unsigned int) { return Koro::ShortWrite; }},
+        {"interrupted and cut short by turns", [](unsigned int write) { return write % 2 ? EINTR : Koro::ShortWrite; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        putOld();
+        unsigned int writes = 0;
+        Koro::setFileSystemFaultHook([&](const char* call)
+                                     { return std::string(call) == "write" ? c.answer(writes++) : 0; });
+        std::string error;
+        EXPECT_TRUE(Koro::replaceFileAtomically(target.string(), newBytes, error)) << error;
+        Koro::setFileSystemFaultHook({});
+        EXPECT_TRUE(readBytes(target) == newBytes);
+        // Halving the rest each time takes a write for each bit of the size, and then some.
+        EXPECT_GT(writes, 18u);
+        EXPECT_TRUE(Koro::Testing::filesEndingIn(folder, StoredSuffix, TargetName).empty());
+    }
 }
 
 TEST_F(FailedWrite, AProcessEndedAtAnyCallLeavesTheOldFileOrTheNewOne)

@@ -18,8 +18,11 @@ namespace Koro
 bool replaceFileAtomically(const std::string& target, const std::vector<unsigned char>& data, std::string& error);
 
 /// Asked with the call's name ("mkstemp", "fchmod", "write", "fsync", "close", "rename", "unlink", "open") before
-/// each file-system call of this layer. A non-zero errno makes that call fail with it, without making it.
+/// each file-system call of this layer. A non-zero errno makes that call fail with it, without making it;
+/// `ShortWrite` makes a write write only part of its bytes, as a full disk or a signal may.
 using FileSystemFaultHook = std::function<int(const char* call)>;
+/// The hook's answer for a write cut short: it writes half its bytes, and at least one.
+constexpr int ShortWrite = -1;
 /// An empty hook takes the last one away.
 void setFileSystemFaultHook(FileSystemFaultHook hook);
 
