@@ -45,7 +45,9 @@ public:
     /// `persistent` settings go to the user's file.
     void declare(const std::string& key, const std::string& defaultText, bool persistent,
                  const std::string& description);
-    /// Puts the code that makes the setting's text take effect; with `applyNow` it runs at once with that text.
+    /// Puts the code that makes the setting's text take effect; with `applyNow` it runs at once with that text. A
+    /// declared setting's text from the file, read before it had an applier, was never checked: when this first
+    /// applier refuses it, the setting falls back to its declared default.
     void setApplier(const std::string& key, Applier applier, bool applyNow);
     /// Binds the setting to a property of `object`. A text from the file or the command line goes to the property
     /// at once; without one the property's value becomes the setting's text. A text that the property reads back
