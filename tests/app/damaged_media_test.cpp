@@ -47,6 +47,7 @@ namespace fs = std::filesystem;
 using Koro::Testing::GameOptions;
 using Koro::Testing::GameSession;
 using Bytes = std::string;
+using Koro::Testing::SeededRandom;
 using Random = std::mt19937;
 
 constexpr Koro::Rect2D WindowSize{1280, 960};
@@ -82,22 +83,6 @@ std::size_t below(Random& random, std::size_t count)
 {
     return count == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
 }
-
-/// The test's random cases: seeded once, the seed printed and kept in the failures' trace.
-struct SeededRandom
-{
-    SeededRandom() : SeededRandom(Koro::Testing::chooseTestSeed()) {}
-    explicit SeededRandom(unsigned int seed)
-        : seed(seed), random(seed),
-          trace(__FILE__, __LINE__, "seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)")
-    {
-        std::printf("seed %u\n", seed);
-    }
-
-    unsigned int seed;
-    Random random;
-    testing::ScopedTrace trace;
-};
 
 // --- Mutations ------------------------------------------------------------------------------------------------------
 

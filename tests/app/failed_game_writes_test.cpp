@@ -219,10 +219,8 @@ protected:
     /// Fails the first, second, ... call of the write, each with an error drawn from the seed, until it goes through.
     void failEachCall(GameWrite& write, const char* what)
     {
-        const unsigned int seed = Koro::Testing::chooseTestSeed();
-        std::printf("seed %u\n", seed);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
-        std::mt19937 random(seed);
+        Koro::Testing::SeededRandom seeded;
+        std::mt19937& random = seeded.random;
         unsigned int cases = 0;
         bool through = false;
         for (unsigned int index = 0; index < Koro::Testing::FileSystemCallLimit && !through; ++index, ++cases)

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -92,6 +91,20 @@ public:
                                  0.5f * element->getSize().x.asAbsolute(width)),
                 static_cast<int>(element->getPosition().y.asAbsolute(height) +
                                  0.5f * element->getSize().y.asAbsolute(height))};
+    }
+
+    /// The input system knows the window's size, and the menu item is placed as a layout for that size places it.
+    void expectLaidOutFor(const Koro::Rect2D& size)
+    {
+        EXPECT_EQ(Koro::InputSystem::getInstance().getWindowSize(), size);
+        const Koro::GUIWindow* item = game().element(ClickedItem);
+        ASSERT_NE(item, nullptr);
+        const auto width = static_cast<float>(size.width);
+        const auto height = static_cast<float>(size.height);
+        const Koro::PixelRect& placed = item->getScreenRect();
+        EXPECT_NEAR(placed.left, item->getPosition().x.asAbsolute(width), PixelRounding);
+        EXPECT_NEAR(placed.bottom, item->getPosition().y.asAbsolute(height) + item->getSize().y.asAbsolute(height),
+                    PixelRounding);
     }
 
     /// Runs frames until the condition holds or the window system had its time.
@@ -197,15 +210,7 @@ TEST_F(WindowState, AWindowResizedWhileMinimisedIsLaidOutForItsSizeWhenRestored)
                             { return !realWindow().isMinimised() && realWindow().getSize() == resizing.size; }));
         game().advance(MenuTesting::Step);
 
-        const auto width = static_cast<float>(resizing.size.width);
-        const auto height = static_cast<float>(resizing.size.height);
-        EXPECT_EQ(Koro::InputSystem::getInstance().getWindowSize(), resizing.size);
-        const Koro::GUIWindow* item = game().element(ClickedItem);
-        ASSERT_NE(item, nullptr);
-        const Koro::PixelRect& placed = item->getScreenRect();
-        EXPECT_NEAR(placed.left, item->getPosition().x.asAbsolute(width), PixelRounding);
-        EXPECT_NEAR(placed.bottom, item->getPosition().y.asAbsolute(height) + item->getSize().y.asAbsolute(height),
-                    PixelRounding);
+        expectLaidOutFor(resizing.size);
         const MenuTesting::Point clicked = centreFor(ClickedItem);
         game().click(clicked.x, clicked.y);
         game().advance(MenuTesting::SettleSeconds);
@@ -268,10 +273,8 @@ private:
 
 TEST_F(WindowState, ASeededRunOfLeavingsWithThingsHeldLeavesNothingHeldAndTheLayoutRight)
 {
-    const unsigned int seed = Koro::Testing::chooseTestSeed();
-    std::cout << "window-state seed " << seed << " (TUMO_TEST_SEED repeats it)" << std::endl;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    Koro::Testing::SeededRandom seeded;
+    std::mt19937& random = seeded.random;
     constexpr int Rounds = 16;
     const unsigned int buttons[] = {Koro::MouseEventArgs::Left, Koro::MouseEventArgs::Right};
     const unsigned int keys[] = {HeldKey, Koro::KeyCode::B};
@@ -336,16 +339,7 @@ TEST_F(WindowState, ASeededRunOfLeavingsWithThingsHeldLeavesNothingHeldAndTheLay
         }
         EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
 
-        // The layout is the one for the window's size.
-        const Koro::Rect2D now = realWindow().getSize();
-        EXPECT_EQ(Koro::InputSystem::getInstance().getWindowSize(), now);
-        const Koro::GUIWindow* item = game().element(ClickedItem);
-        ASSERT_NE(item, nullptr);
-        const auto width = static_cast<float>(now.width);
-        const auto height = static_cast<float>(now.height);
-        EXPECT_NEAR(item->getScreenRect().left, item->getPosition().x.asAbsolute(width), PixelRounding);
-        EXPECT_NEAR(item->getScreenRect().bottom,
-                    item->getPosition().y.asAbsolute(height) + item->getSize().y.asAbsolute(height), PixelRounding);
+        expectLaidOutFor(realWindow().getSize());
 
         // Every key is heard when pressed again, and a click on an item opens its screen.
         log.clear();

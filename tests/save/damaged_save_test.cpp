@@ -68,13 +68,6 @@ std::string fingerprint()
     return text;
 }
 
-unsigned int seedPrinted()
-{
-    const unsigned int seed = Koro::Testing::chooseTestSeed();
-    std::printf("seed %u\n", seed);
-    return seed;
-}
-
 /// Boots on the dock, finds the anchor, picks up the key and saves; the save's bytes.
 std::vector<unsigned char> playAndSave(GameSession& game)
 {
@@ -150,9 +143,8 @@ TEST(DamagedSave, EveryCutAndEveryAlteredByteIsRefusedAndTheGameStaysAsItWas)
     // after each loop: what a refused load changed stays changed until the end.
     const std::string before = describeGame();
     const std::string whole = fingerprint();
-    const unsigned int seed = seedPrinted();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
-    std::mt19937 random(seed);
+    Koro::Testing::SeededRandom seeded;
+    std::mt19937& random = seeded.random;
 
     unsigned int cases = 0;
     for (std::size_t length = 0; length < save.size(); ++length, ++cases)
@@ -181,9 +173,8 @@ TEST(DamagedSave, AnAlteredBodyWithARepairedChecksumIsRefusedOrLoaded)
     GameSession game(Tumo::Testing::sampleOptions("dock"));
     const std::vector<unsigned char> save = playAndSave(game);
     ASSERT_GT(save.size(), BodyOffset);
-    const unsigned int seed = seedPrinted();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (TUMO_TEST_SEED repeats it)");
-    std::mt19937 random(seed);
+    Koro::Testing::SeededRandom seeded;
+    std::mt19937& random = seeded.random;
 
     unsigned int loaded = 0;
     for (unsigned int i = 0; i < RepairedCases; ++i)
