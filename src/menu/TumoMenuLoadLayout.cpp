@@ -13,10 +13,11 @@ MenuLoadLayout::MenuLoadLayout(const Koro::ObjectDesc& desc)
 void MenuLoadLayout::loadSelected()
 {
     MenuLayoutManager& menus = MenuLayoutManager::getInstance();
-    // The fade-out that closing starts ends after this handler, so the file and the action are set in time.
-    menus.closeMenu();
+    // The file and the action first: a screen with nothing to fade ends its fade-out inside the close, and the
+    // manager runs the action there.
     menus.setFileName(selectedEntry().fileName);
     menus.setPendingAction(MenuLayoutManager::PendingAction::Load);
+    menus.closeMenu();
 }
 
 void MenuLoadLayout::onButtonClicked(int element)

@@ -26,8 +26,9 @@ void MenuSaveLayout::saveSelected()
     menus.setFileName(selectedEntry().fileName);
     if (selectedIndex == CurrentGame)
     {
-        menus.closeMenu();
+        // The action before the close, which runs it at once when the screen has nothing to fade.
         menus.setPendingAction(MenuLayoutManager::PendingAction::Save);
+        menus.closeMenu();
     }
     else
         menus.show("MenuFileOverwrite");

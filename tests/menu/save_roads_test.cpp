@@ -37,10 +37,12 @@ class SaveRoadsTest : public Koro::Testing::GameFixture
 protected:
     void SetUp() override
     {
-        boot(MenuTesting::playOptions());
+        boot(gameOptions());
         game().advance(SettleSeconds);
         ASSERT_EQ(topState(), "Main");
     }
+
+    virtual Koro::Testing::GameOptions gameOptions() { return MenuTesting::playOptions(); }
 
     fs::path saves() { return game().userDirectory() / "saves"; }
 
@@ -64,6 +66,19 @@ protected:
     const Tumo::MenuSlotListLayout& screen(const char* name)
     {
         return dynamic_cast<const Tumo::MenuSlotListLayout&>(*menus().getByName(Koro::ObjectName(name), true));
+    }
+
+    /// The button clicked once, or the first row's trigger clicked twice in a row, as the player chooses.
+    void act(const char* button, bool onTheFirstRow)
+    {
+        if (onTheFirstRow)
+        {
+            const MenuTesting::Point row = MenuTesting::centreOf(game(), "iMenuSaveGameTrigger1");
+            game().doubleClick(row.x, row.y);
+        }
+        else
+            MenuTesting::clickElement(game(), button);
+        game().advance(SettleSeconds);
     }
 
     /// Saves the game in progress into a new file through the save screen, as a player does.
@@ -196,6 +211,81 @@ TEST_F(SaveRoadsTest, AFailedLoadOpensTheMenuAgain)
     game().advance(SettleSeconds);
     EXPECT_EQ(topState(), "TumoMenu");
     EXPECT_EQ(menus().getCurrentMenuName(), "MenuIngame");
+}
+
+/// The same game with save and load screens that show nothing behind their elements: every fade of theirs ends
+/// where it begins, inside the call that starts it.
+class TransparentListsTest : public SaveRoadsTest
+{
+protected:
+    Koro::Testing::GameOptions gameOptions() override
+    {
+        const fs::path folder = scratch.path() / "game";
+        Koro::Testing::copyStagedGame(folder);
+        for (const char* screen : {"MenuSave.xml", "MenuLoad.xml"})
+        {
+            const fs::path file = folder / "media" / "shared" / "menus" / screen;
+            std::string text = Koro::Testing::readTextFile(file);
+            const std::string root = "<menuscreen";
+            const std::size_t at = text.find(root + ">");
+            EXPECT_NE(at, std::string::npos) << file;
+            if (at != std::string::npos)
+                text.insert(at + root.size(), " background_alpha=\"0\"");
+            Koro::Testing::writeTextFile(file, text);
+        }
+        Koro::Testing::GameOptions options = MenuTesting::playOptions();
+        options.gameDirectory = folder;
+        return options;
+    }
+
+    Koro::Testing::ScratchDirectory scratch;
+};
+
+struct ListRoad
+{
+    const char* name;
+    bool onTheFirstRow;
+};
+constexpr ListRoad ListRoads[] = {{"the button", false}, {"a double click on the row", true}};
+
+TEST_F(TransparentListsTest, TheGameIsSavedByTheButtonAndByARow)
+{
+    for (const ListRoad& road : ListRoads)
+    {
+        SCOPED_TRACE(road.name);
+        const std::size_t before = saveFiles().size();
+        openInGameMenu();
+        choose(game(), "isSave");
+        ASSERT_EQ(menus().getCurrentMenuName(), "MenuSave");
+        ASSERT_EQ(screen("MenuSave").getBackgroundAlpha(), 0.0f);
+        act("iFileSave", road.onTheFirstRow);
+        game().advance(SettleSeconds);
+        EXPECT_EQ(saveFiles().size(), before + 1);
+        EXPECT_FALSE(menus().hasCurrentMenu());
+        EXPECT_EQ(topState(), "Main");
+    }
+}
+
+TEST_F(TransparentListsTest, TheGameIsLoadedFromTheTitleByTheButtonAndByARow)
+{
+    ASSERT_TRUE(module().saveGame(module().getSaveGameInfoList(true).front().fileName));
+    for (const ListRoad& road : ListRoads)
+    {
+        SCOPED_TRACE(road.name);
+        openInGameMenu();
+        choose(game(), "iMainMenu");
+        ASSERT_EQ(menus().getCurrentMenuName(), "MenuStart");
+        ASSERT_FALSE(module().isGameRunning());
+        choose(game(), "iLoad");
+        ASSERT_EQ(menus().getCurrentMenuName(), "MenuLoad");
+        ASSERT_EQ(screen("MenuLoad").getBackgroundAlpha(), 0.0f);
+        ASSERT_EQ(screen("MenuLoad").getSaveGameList().size(), 1u);
+        act("iFileLoad", road.onTheFirstRow);
+        EXPECT_FALSE(menus().hasCurrentMenu());
+        EXPECT_EQ(topState(), "Main");
+        EXPECT_TRUE(module().isGameRunning());
+        EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), Koro::ObjectName("dock"));
+    }
 }
 
 TEST_F(SaveRoadsTest, AFailedDeleteIsLogged)
