@@ -344,22 +344,49 @@ MenuOptionsLayout* MenuLayoutManager::getOptionsLayout(const std::string& name)
     return getLayoutAs<MenuOptionsLayout>(name);
 }
 
-template <class T>
-void MenuLayoutManager::createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file)
+template <class T> T* MenuLayoutManager::createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file)
 {
-    if (!member.isNull())
-        return;
-    member = createLayout<T>(descFor(name));
-    member->initFromXmlFile(file);
+    if (member.isNull())
+    {
+        member = createLayout<T>(descFor(name));
+        member->initFromXmlFile(file);
+    }
+    return static_cast<T*>(member.get());
+}
+
+MenuFileOverwrite* MenuLayoutManager::createFileOverwriteMenu()
+{
+    return createDialog<MenuFileOverwrite>(fileOverwriteMenu, "MenuFileOverwrite", "MenuFileOverwrite.xml");
+}
+
+MenuFileDelete* MenuLayoutManager::createFileDeleteMenu()
+{
+    return createDialog<MenuFileDelete>(fileDeleteMenu, "MenuFileDelete", "MenuFileDelete.xml");
+}
+
+MenuExit* MenuLayoutManager::createExitMenu()
+{
+    return createDialog<MenuExit>(exitMenu, "MenuExit", "MenuExit.xml");
+}
+
+MenuSaveInfo* MenuLayoutManager::createSaveInfoMenu()
+{
+    return createDialog<MenuSaveInfo>(saveInfoMenu, "MenuSaveInfo", "MenuSaveInfo.xml");
+}
+
+MenuRestartInfo* MenuLayoutManager::createRestartInfoMenu()
+{
+    // Named for what it tells, read from the options' file.
+    return createDialog<MenuRestartInfo>(restartInfoMenu, "MenuRestartInfo", "MenuOptionsRestartInfo.xml");
 }
 
 void MenuLayoutManager::createDialogs()
 {
-    createDialog<MenuFileOverwrite>(fileOverwriteMenu, "MenuFileOverwrite", "MenuFileOverwrite.xml");
-    createDialog<MenuFileDelete>(fileDeleteMenu, "MenuFileDelete", "MenuFileDelete.xml");
-    createDialog<MenuExit>(exitMenu, "MenuExit", "MenuExit.xml");
-    createDialog<MenuSaveInfo>(saveInfoMenu, "MenuSaveInfo", "MenuSaveInfo.xml");
-    createDialog<MenuRestartInfo>(restartInfoMenu, "MenuRestartInfo", "MenuOptionsRestartInfo.xml");
+    createFileOverwriteMenu();
+    createFileDeleteMenu();
+    createExitMenu();
+    createSaveInfoMenu();
+    createRestartInfoMenu();
 }
 
 std::string MenuLayoutManager::getText(const Koro::ObjectName& id) const

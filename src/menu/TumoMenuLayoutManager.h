@@ -34,6 +34,11 @@ class CreditScreen;
 class MenuOptionsLayout;
 class MenuSaveLayout;
 class MenuLoadLayout;
+class MenuFileOverwrite;
+class MenuFileDelete;
+class MenuExit;
+class MenuSaveInfo;
+class MenuRestartInfo;
 
 using MenuLayoutObjectManager =
     Koro::ObjectManager<Koro::ObjectName, MenuLayout, refs::Ptr<MenuLayout>, Koro::ObjectDesc, refs::Null>;
@@ -89,6 +94,12 @@ public:
     MenuLoadLayout* getLoadLayout(const std::string& name);
     /// The five dialogs, each created from its layout file while it is missing.
     void createDialogs();
+    /// The steps of `createDialogs`, in its order: each creates its dialog while it is missing and returns it.
+    MenuFileOverwrite* createFileOverwriteMenu();
+    MenuFileDelete* createFileDeleteMenu();
+    MenuExit* createExitMenu();
+    MenuSaveInfo* createSaveInfoMenu();
+    MenuRestartInfo* createRestartInfoMenu();
 
     /// The text of the id in the menus' string table, or the id's own text without one.
     std::string getText(const Koro::ObjectName& id) const;
@@ -117,8 +128,8 @@ private:
     void fadeOutCurrent(const Koro::ObjectName& next);
     /// A screen asked for while a fade runs: it follows that fade.
     void followFade(const refs::Ptr<MenuLayout>& layout);
-    /// Creates the dialog while `member` is null and reads its file.
-    template <class T> void createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file);
+    /// Creates the dialog while `member` is null and reads its file; the dialog that `member` then holds.
+    template <class T> T* createDialog(refs::Ptr<MenuLayout>& member, const char* name, const char* file);
     /// Shows a layout by a menu function's argument, creating it on first use with `create`.
     template <class Create>
     void showCreated(const std::string& name, Create create, int failureLine, const char* failureText);

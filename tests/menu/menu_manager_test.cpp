@@ -4,6 +4,7 @@
 
 #include "TumoApplicationModule.h"
 #include "menu/TumoCreditScreen.h"
+#include "menu/TumoMenuDialogs.h"
 #include "menu/TumoMenuDifficultyLayout.h"
 #include "menu/TumoMenuOptionsLayout.h"
 
@@ -42,11 +43,26 @@ TEST_F(MenuManagerTest, TheTitleMenuOpensAtStartWithTheDialogsMade)
 {
     EXPECT_EQ(topState(), "TumoMenu");
     EXPECT_FALSE(menus().isBusy());
-    for (const char* dialog : {"MenuFileOverwrite", "MenuFileDelete", "MenuExit", "MenuSaveInfo", "MenuRestartInfo"})
+    struct Dialog
     {
-        const refs::Ptr<Tumo::MenuLayout> layout = menus().getByName(Koro::ObjectName(dialog), false);
-        ASSERT_FALSE(layout.isNull()) << dialog;
-        EXPECT_FALSE(layout->getItems().empty()) << dialog << " has read its file";
+        const char* name;
+        Tumo::MenuLayout* (*step)();
+    };
+    const Dialog dialogs[] = {
+        {"MenuFileOverwrite", []() -> Tumo::MenuLayout* { return menus().createFileOverwriteMenu(); }},
+        {"MenuFileDelete", []() -> Tumo::MenuLayout* { return menus().createFileDeleteMenu(); }},
+        {"MenuExit", []() -> Tumo::MenuLayout* { return menus().createExitMenu(); }},
+        {"MenuSaveInfo", []() -> Tumo::MenuLayout* { return menus().createSaveInfoMenu(); }},
+        {"MenuRestartInfo", []() -> Tumo::MenuLayout* { return menus().createRestartInfoMenu(); }},
+    };
+    for (const Dialog& dialog : dialogs)
+    {
+        const refs::Ptr<Tumo::MenuLayout> layout = menus().getByName(Koro::ObjectName(dialog.name), false);
+        ASSERT_FALSE(layout.isNull()) << dialog.name;
+        EXPECT_FALSE(layout->getItems().empty()) << dialog.name << " has read its file";
+        // A dialog once made is kept: its step hands back that one rather than making another.
+        EXPECT_EQ(dialog.step(), layout.get()) << dialog.name;
+        EXPECT_EQ(menus().getByName(Koro::ObjectName(dialog.name), false).get(), layout.get()) << dialog.name;
     }
 }
 
