@@ -6,7 +6,7 @@ namespace Tumo
 {
 
 MenuLoadLayout::MenuLoadLayout(const Koro::ObjectDesc& desc)
-    : MenuSlotListLayout(desc, "iFileLoad", ActionButton + 1, false, "Tumo::MenuLoadLayout::load", 110, "Load")
+    : MenuSlotListLayout(desc, "iFileLoad", false, "Tumo::MenuLoadLayout::load", 110, "Load")
 {
 }
 

@@ -8,7 +8,8 @@
 namespace Tumo
 {
 
-class MenuLoadLayout : public MenuSlotListLayout
+/// The list's 17 elements and the load button.
+class MenuLoadLayout : public MenuSlotListLayout<18>
 {
 public:
     explicit MenuLoadLayout(const Koro::ObjectDesc& desc);

@@ -16,7 +16,7 @@ constexpr std::uint32_t CurrentGame = 0;
 } // namespace
 
 MenuSaveLayout::MenuSaveLayout(const Koro::ObjectDesc& desc)
-    : MenuSlotListLayout(desc, "iFileSave", MaxElementCount, true, "Tumo::MenuSaveLayout::load", 113, "Save")
+    : MenuSlotListLayout(desc, "iFileSave", true, "Tumo::MenuSaveLayout::load", 113, "Save")
 {
 }
 

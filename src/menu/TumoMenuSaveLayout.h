@@ -10,7 +10,8 @@
 namespace Tumo
 {
 
-class MenuSaveLayout : public MenuSlotListLayout
+/// The list's 17 elements, the save button and the delete button.
+class MenuSaveLayout : public MenuSlotListLayout<19>
 {
 public:
     explicit MenuSaveLayout(const Koro::ObjectDesc& desc);

@@ -23,9 +23,9 @@ constexpr float DisabledAlpha = 0.3f;
 constexpr float FrameWidth = 0.79f;
 constexpr float FrameHeight = 0.19f;
 constexpr float FrameX = 0.1f;
-constexpr float FrameRowY[MenuSlotListLayout::RowCount] = {0.11f, 0.34f, 0.57f};
+constexpr float FrameRowY[] = {0.11f, 0.34f, 0.57f};
 
-constexpr const char* RowElementNames[MenuSlotListLayout::ElementsPerRow] = {
+constexpr const char* RowElementNames[] = {
     "iMenuSaveGameTrigger", "iMenuSaveGameChapter", "iMenuSaveGameLocation", "iMenuSaveGameNo", "iMenuSaveGamePic",
 };
 constexpr const char* DeleteButtonName = "iFileDelete";
@@ -53,21 +53,25 @@ MenuLayoutManager& menus()
 }
 } // namespace
 
-MenuSlotListLayout::MenuSlotListLayout(const Koro::ObjectDesc& desc, const char* actionButton, int count,
-                                       bool currentGame, const char* source, int line, const char* word)
-    : MenuLayout(desc), elementCount(count), includesCurrentGame(currentGame), loadSource(source), loadLine(line),
-      screenWord(word)
+template <unsigned int N>
+MenuSlotListLayout<N>::MenuSlotListLayout(const Koro::ObjectDesc& desc, const char* actionButton, bool currentGame,
+                                          const char* source, int line, const char* word)
+    : MenuLayout(desc), includesCurrentGame(currentGame), loadSource(source), loadLine(line), screenWord(word)
 {
+    elements.resize(N);
+    for (ItemData*& element : elements)
+        element = nullptr;
     for (int row = 0; row < RowCount; ++row)
         for (int element = 0; element < ElementsPerRow; ++element)
             elementNames[row * ElementsPerRow + element] = RowElementNames[element] + std::to_string(row + 1);
     elementNames[DownArrow] = "iMenuSaveDown";
     elementNames[UpArrow] = "iMenuSaveUp";
     elementNames[ActionButton] = actionButton;
-    elementNames[DeleteButton] = DeleteButtonName;
+    if constexpr (N > DeleteButton)
+        elementNames[DeleteButton] = DeleteButtonName;
 }
 
-void MenuSlotListLayout::resetSelection()
+template <unsigned int N> void MenuSlotListLayout<N>::resetSelection()
 {
     firstVisible = 0;
     selectedIndex = 0;
@@ -75,13 +79,14 @@ void MenuSlotListLayout::resetSelection()
     highlightedTrigger = nullptr;
 }
 
-void MenuSlotListLayout::load()
+template <unsigned int N> void MenuSlotListLayout<N>::load()
 {
     resetSelection();
-    elements.fill(nullptr);
+    for (ItemData*& element : elements)
+        element = nullptr;
     MenuLayout::load();
     for (ItemData& item : items)
-        for (int element = 0; element < elementCount; ++element)
+        for (int element = 0; element < static_cast<int>(N); ++element)
             if (item.name == elementNames[element])
                 elements[element] = &item;
 
@@ -95,7 +100,7 @@ void MenuSlotListLayout::load()
     slotFrame->setImage(Koro::StringUtil::STRING_EMPTY);
     selectedRow = 0;
 
-    for (int element = 0; element < elementCount; ++element)
+    for (int element = 0; element < static_cast<int>(N); ++element)
         if (!elements[element])
             Koro::logMessage(loadSource, loadLine, Koro::LogLevel::Error,
                              std::string("Init a ") + screenWord + " dialog, where option element " +
@@ -104,29 +109,29 @@ void MenuSlotListLayout::load()
     placeFrame();
 }
 
-Koro::GUIWindow* MenuSlotListLayout::windowOf(int element) const
+template <unsigned int N> Koro::GUIWindow* MenuSlotListLayout<N>::windowOf(int element) const
 {
     return elements[element] ? elements[element]->window : nullptr;
 }
 
-int MenuSlotListLayout::elementOf(const Koro::EventArgs& args) const
+template <unsigned int N> int MenuSlotListLayout<N>::elementOf(const Koro::EventArgs& args) const
 {
     const Koro::Object* sender = args.getObject();
     if (!sender)
         return -1;
-    for (int element = 0; element < elementCount; ++element)
+    for (int element = 0; element < static_cast<int>(N); ++element)
         if (Koro::GUIWindow* window = windowOf(element); window && sender == window)
             return element;
     return -1;
 }
 
-void MenuSlotListLayout::setAlpha(int element, float alpha)
+template <unsigned int N> void MenuSlotListLayout<N>::setAlpha(int element, float alpha)
 {
     if (Koro::GUIWindow* window = windowOf(element))
         window->setFloat(Koro::GUIWindow::AlphaProperty.getName(), alpha);
 }
 
-void MenuSlotListLayout::fadeIn(float duration)
+template <unsigned int N> void MenuSlotListLayout<N>::fadeIn(float duration)
 {
     resetSelection();
     MenuLayout::fadeIn(duration);
@@ -142,14 +147,14 @@ void MenuSlotListLayout::fadeIn(float duration)
             trigger->setEnabled(true);
 }
 
-void MenuSlotListLayout::onFadedIn()
+template <unsigned int N> void MenuSlotListLayout<N>::onFadedIn()
 {
     updateArrows();
 }
 
-void MenuSlotListLayout::fadeOut(float duration)
+template <unsigned int N> void MenuSlotListLayout<N>::fadeOut(float duration)
 {
-    for (int element = 0; element < elementCount; ++element)
+    for (int element = 0; element < static_cast<int>(N); ++element)
         if (Koro::GUIWindow* window = windowOf(element))
             window->setEnabled(true);
     // The frame goes at once rather than with the fade, and is forgotten with its element. First, since a fade that
@@ -159,7 +164,7 @@ void MenuSlotListLayout::fadeOut(float duration)
     MenuLayout::fadeOut(duration);
 }
 
-std::string MenuSlotListLayout::playTimeText(std::uint32_t playTime)
+template <unsigned int N> std::string MenuSlotListLayout<N>::playTimeText(std::uint32_t playTime)
 {
     const std::uint32_t seconds = playTime % SecondsPerMinute;
     const std::uint32_t totalMinutes = playTime / SecondsPerMinute;
@@ -169,7 +174,7 @@ std::string MenuSlotListLayout::playTimeText(std::uint32_t playTime)
     return Koro::StringUtil::replace(text, "$secs", twoDigits(seconds));
 }
 
-std::string MenuSlotListLayout::dateText(const SaveGameInfo& info)
+template <unsigned int N> std::string MenuSlotListLayout<N>::dateText(const SaveGameInfo& info)
 {
     const Koro::CalendarTime time{info.year, info.month, info.day, info.hour, info.minutes, info.seconds};
     // A record without a real moment shows no date at all rather than a lone separator.
@@ -180,7 +185,7 @@ std::string MenuSlotListLayout::dateText(const SaveGameInfo& info)
     return text;
 }
 
-std::string MenuSlotListLayout::getThumbnail(const SaveGameInfo& info)
+template <unsigned int N> std::string MenuSlotListLayout<N>::getThumbnail(const SaveGameInfo& info)
 {
     for (const char* level : ThumbnailLevels)
         if (Koro::ObjectName(level) == Koro::ObjectName(info.mainLevelName))
@@ -188,7 +193,8 @@ std::string MenuSlotListLayout::getThumbnail(const SaveGameInfo& info)
     return DefaultThumbnail;
 }
 
-void MenuSlotListLayout::fillRow(int row, const SaveGameInfo& info, std::uint32_t listIndex)
+template <unsigned int N>
+void MenuSlotListLayout<N>::fillRow(int row, const SaveGameInfo& info, std::uint32_t listIndex)
 {
     const int first = row * ElementsPerRow;
     for (int element = first; element < first + ElementsPerRow; ++element)
@@ -222,7 +228,7 @@ void MenuSlotListLayout::fillRow(int row, const SaveGameInfo& info, std::uint32_
     }
 }
 
-void MenuSlotListLayout::refresh()
+template <unsigned int N> void MenuSlotListLayout<N>::refresh()
 {
     for (int element = 0; element < RowCount * ElementsPerRow; ++element)
         if (Koro::GUIWindow* window = windowOf(element))
@@ -239,13 +245,13 @@ void MenuSlotListLayout::refresh()
     updateArrows();
 }
 
-void MenuSlotListLayout::placeFrame()
+template <unsigned int N> void MenuSlotListLayout<N>::placeFrame()
 {
     if (slotFrame && selectedRow >= 0 && selectedRow < RowCount)
         slotFrame->setPosition(Ogre::Vector2(FrameX, FrameRowY[selectedRow]));
 }
 
-void MenuSlotListLayout::updateArrows()
+template <unsigned int N> void MenuSlotListLayout<N>::updateArrows()
 {
     auto setArrow = [this](int element, bool enabled)
     {
@@ -260,14 +266,14 @@ void MenuSlotListLayout::updateArrows()
     updateButtons();
 }
 
-void MenuSlotListLayout::releaseHighlight(bool restoreColour)
+template <unsigned int N> void MenuSlotListLayout<N>::releaseHighlight(bool restoreColour)
 {
     if (highlightedTrigger && restoreColour && highlightedTrigger->window)
         highlightedTrigger->window->setColour(highlightedTrigger->colour);
     highlightedTrigger = nullptr;
 }
 
-void MenuSlotListLayout::scroll(bool down)
+template <unsigned int N> void MenuSlotListLayout<N>::scroll(bool down)
 {
     releaseHighlight(true);
     if (down)
@@ -287,7 +293,7 @@ void MenuSlotListLayout::scroll(bool down)
     placeFrame();
 }
 
-bool MenuSlotListLayout::onMouseClick(const Koro::EventArgs& args)
+template <unsigned int N> bool MenuSlotListLayout<N>::onMouseClick(const Koro::EventArgs& args)
 {
     const auto* mouse = dynamic_cast<const Koro::MouseEventArgs*>(&args);
     if (!mouse || mouse->getButton() != Koro::MouseEventArgs::Left)
@@ -326,7 +332,7 @@ bool MenuSlotListLayout::onMouseClick(const Koro::EventArgs& args)
     return MenuLayout::onMouseClick(args);
 }
 
-bool MenuSlotListLayout::onMouseDoubleClick(const Koro::EventArgs& args)
+template <unsigned int N> bool MenuSlotListLayout<N>::onMouseDoubleClick(const Koro::EventArgs& args)
 {
     const auto* mouse = dynamic_cast<const Koro::MouseEventArgs*>(&args);
     if (!mouse || mouse->getButton() != Koro::MouseEventArgs::Left)
@@ -343,7 +349,7 @@ bool MenuSlotListLayout::onMouseDoubleClick(const Koro::EventArgs& args)
     return false;
 }
 
-bool MenuSlotListLayout::onMouseWheelMoved(const Koro::EventArgs& args)
+template <unsigned int N> bool MenuSlotListLayout<N>::onMouseWheelMoved(const Koro::EventArgs& args)
 {
     const auto* mouse = dynamic_cast<const Koro::MouseEventArgs*>(&args);
     const int change = mouse ? mouse->getWheelChange() : 0;
@@ -367,5 +373,8 @@ bool MenuSlotListLayout::onMouseWheelMoved(const Koro::EventArgs& args)
     placeFrame();
     return false;
 }
+
+template class MenuSlotListLayout<18>;
+template class MenuSlotListLayout<19>;
 
 } // namespace Tumo

@@ -8,10 +8,13 @@
 /// module and starts at its top with entry 0 selected; `fadeOut` frees the frame at once. The load screen lists the
 /// saved games, the save screen the game in progress first and the saved games after it. Every element of the
 /// table below is an item of the screen's layout file; one that the file lacks is logged, and the screen works on
-/// without it.
+/// without it. Both screens are this one class over their number of elements: 18 for the load screen, 19 for the
+/// save screen, whose last is its delete button.
 
 #include "menu/TumoMenuLayout.h"
 #include "save/TumoSaveGameInfo.h"
+
+#include "KoroFixedArray.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +29,7 @@ class GUIWindow;
 namespace Tumo
 {
 
-class MenuSlotListLayout : public MenuLayout
+template <unsigned int ElementCount> class MenuSlotListLayout : public MenuLayout
 {
 public:
     static constexpr int RowCount = 3;
@@ -44,7 +47,8 @@ public:
     static constexpr int UpArrow = DownArrow + 1;
     static constexpr int ActionButton = UpArrow + 1;
     static constexpr int DeleteButton = ActionButton + 1;
-    static constexpr int MaxElementCount = DeleteButton + 1;
+    static_assert(ElementCount == ActionButton + 1 || ElementCount == DeleteButton + 1,
+                  "a list has its action button, and at most a delete button after it");
 
     void load() override;
     bool onMouseClick(const Koro::EventArgs& args) override;
@@ -75,9 +79,9 @@ public:
     Koro::GUIWindow* getSlotFrame() const { return slotFrame; }
 
 protected:
-    /// `elementCount` 18 (load) or 19 (save, with its delete button); `includesCurrentGame` for the save screen.
-    MenuSlotListLayout(const Koro::ObjectDesc& desc, const char* actionButton, int elementCount,
-                       bool includesCurrentGame, const char* loadSource, int loadLine, const char* screenWord);
+    /// `includesCurrentGame` for the save screen.
+    MenuSlotListLayout(const Koro::ObjectDesc& desc, const char* actionButton, bool includesCurrentGame,
+                       const char* loadSource, int loadLine, const char* screenWord);
 
     /// A left click on one of the screen's own buttons, after the arrows and triggers; the base click follows.
     virtual void onButtonClicked(int element) = 0;
@@ -97,7 +101,8 @@ protected:
     int elementOf(const Koro::EventArgs& args) const;
     void setAlpha(int element, float alpha);
 
-    std::array<ItemData*, MaxElementCount> elements{};
+    /// The elements by their index of the table; null while the layout has no item of that name.
+    Koro::FixedArray32<ItemData*, ElementCount> elements;
     std::vector<SaveGameInfo> saveGameList;
     std::uint32_t firstVisible = 0;
     std::uint32_t selectedIndex = 0;
@@ -110,12 +115,15 @@ private:
     void fillRow(int row, const SaveGameInfo& info, std::uint32_t listIndex);
     void scroll(bool down);
 
-    const int elementCount;
     const bool includesCurrentGame;
-    std::array<std::string, MaxElementCount> elementNames;
+    std::array<std::string, ElementCount> elementNames;
     const char* loadSource;
     const int loadLine;
     const char* screenWord;
 };
+
+// The load screen's list and the save screen's, made once in the list's own source.
+extern template class MenuSlotListLayout<18>;
+extern template class MenuSlotListLayout<19>;
 
 } // namespace Tumo

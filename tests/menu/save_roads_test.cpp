@@ -4,7 +4,8 @@
 
 #include "TumoApplicationModule.h"
 #include "menu/TumoMenuDialogs.h"
-#include "menu/TumoMenuSlotList.h"
+#include "menu/TumoMenuLoadLayout.h"
+#include "menu/TumoMenuSaveLayout.h"
 
 #include "engine/input/KeyCodes.h"
 #include "engine/scene/LevelManager.h"
@@ -63,10 +64,12 @@ protected:
         ASSERT_EQ(menus().getCurrentMenuName(), "MenuIngame");
     }
 
-    const Tumo::MenuSlotListLayout& screen(const char* name)
+    template <class Screen> static const Screen& screen(const char* name)
     {
-        return dynamic_cast<const Tumo::MenuSlotListLayout&>(*menus().getByName(Koro::ObjectName(name), true));
+        return dynamic_cast<const Screen&>(*menus().getByName(Koro::ObjectName(name), true));
     }
+    static const Tumo::MenuSaveLayout& saveScreen() { return screen<Tumo::MenuSaveLayout>("MenuSave"); }
+    static const Tumo::MenuLoadLayout& loadScreen() { return screen<Tumo::MenuLoadLayout>("MenuLoad"); }
 
     /// The button clicked once, or the first row's trigger clicked twice in a row, as the player chooses.
     void act(const char* button, bool onTheFirstRow)
@@ -96,7 +99,7 @@ TEST_F(SaveRoadsTest, SavingAnewShowsTheNoticeWhichClosesTheMenu)
     openInGameMenu();
     choose(game(), "isSave");
     ASSERT_EQ(menus().getCurrentMenuName(), "MenuSave");
-    EXPECT_EQ(screen("MenuSave").getSaveGameList().size(), 1u) << "the game in progress alone";
+    EXPECT_EQ(saveScreen().getSaveGameList().size(), 1u) << "the game in progress alone";
     EXPECT_FALSE(game().element("iFileDelete")->isEnabled());
     EXPECT_NE(game().element("iMenuSaveGameNo1")->getText().find("(new)"), std::string::npos);
 
@@ -127,7 +130,7 @@ TEST_F(SaveRoadsTest, ASavedGameIsOverwrittenOnlyAfterYes)
     choose(game(), "iFileOverwriteNo");
     EXPECT_EQ(menus().getCurrentMenuName(), "MenuSave");
     EXPECT_EQ(fs::last_write_time(file), written);
-    EXPECT_EQ(screen("MenuSave").getSelectedIndex(), 0u) << "the list starts at its top again";
+    EXPECT_EQ(saveScreen().getSelectedIndex(), 0u) << "the list starts at its top again";
 
     choose(game(), "iMenuSaveGameTrigger2");
     choose(game(), "iFileSave");
@@ -152,7 +155,7 @@ TEST_F(SaveRoadsTest, DeletingRemovesTheChosenSaveAndReturnsToTheList)
     choose(game(), "iFileDeleteYes");
     EXPECT_EQ(menus().getCurrentMenuName(), "MenuSave");
     EXPECT_TRUE(saveFiles().empty());
-    EXPECT_EQ(screen("MenuSave").getSaveGameList().size(), 1u);
+    EXPECT_EQ(saveScreen().getSaveGameList().size(), 1u);
 }
 
 TEST_F(SaveRoadsTest, ASavedGameIsLoadedFromTheLoadScreenAndResumedFromTheTitle)
@@ -163,7 +166,7 @@ TEST_F(SaveRoadsTest, ASavedGameIsLoadedFromTheLoadScreenAndResumedFromTheTitle)
     EXPECT_TRUE(game().element("iLoad")->isEnabled());
     choose(game(), "iLoad");
     ASSERT_EQ(menus().getCurrentMenuName(), "MenuLoad");
-    EXPECT_EQ(screen("MenuLoad").getSaveGameList().size(), 1u);
+    EXPECT_EQ(loadScreen().getSaveGameList().size(), 1u);
     EXPECT_EQ(game().element("iMenuSaveGameChapter1")->getText(), "The Old Dock");
     choose(game(), "iMenuSaveGameTrigger1");
     choose(game(), "iFileLoad");
@@ -190,7 +193,7 @@ TEST_F(SaveRoadsTest, AFailedSaveReturnsToTheSaveScreen)
     openInGameMenu();
     choose(game(), "isSave");
     // A folder in the new file's place cannot be replaced by the save.
-    fs::create_directories(saves() / screen("MenuSave").getSaveGameList().front().fileName / "in-the-way");
+    fs::create_directories(saves() / saveScreen().getSaveGameList().front().fileName / "in-the-way");
     choose(game(), "iFileSave");
     game().advance(SettleSeconds);
     EXPECT_EQ(menus().getCurrentMenuName(), "MenuSave");
@@ -257,7 +260,7 @@ TEST_F(TransparentListsTest, TheGameIsSavedByTheButtonAndByARow)
         openInGameMenu();
         choose(game(), "isSave");
         ASSERT_EQ(menus().getCurrentMenuName(), "MenuSave");
-        ASSERT_EQ(screen("MenuSave").getBackgroundAlpha(), 0.0f);
+        ASSERT_EQ(saveScreen().getBackgroundAlpha(), 0.0f);
         act("iFileSave", road.onTheFirstRow);
         game().advance(SettleSeconds);
         EXPECT_EQ(saveFiles().size(), before + 1);
@@ -278,8 +281,8 @@ TEST_F(TransparentListsTest, TheGameIsLoadedFromTheTitleByTheButtonAndByARow)
         ASSERT_FALSE(module().isGameRunning());
         choose(game(), "iLoad");
         ASSERT_EQ(menus().getCurrentMenuName(), "MenuLoad");
-        ASSERT_EQ(screen("MenuLoad").getBackgroundAlpha(), 0.0f);
-        ASSERT_EQ(screen("MenuLoad").getSaveGameList().size(), 1u);
+        ASSERT_EQ(loadScreen().getBackgroundAlpha(), 0.0f);
+        ASSERT_EQ(loadScreen().getSaveGameList().size(), 1u);
         act("iFileLoad", road.onTheFirstRow);
         EXPECT_FALSE(menus().hasCurrentMenu());
         EXPECT_EQ(topState(), "Main");

@@ -18,7 +18,8 @@ namespace
 {
 using MenuTesting::menus;
 using MenuTesting::SettleSeconds;
-using Tumo::MenuSlotListLayout;
+/// The texts of a row are the same on both screens.
+using Rows = Tumo::MenuLoadLayout;
 using Tumo::SaveGameInfo;
 
 TEST(SlotTexts, PlayTimesReadAsHoursMinutesAndSeconds)
@@ -30,7 +31,7 @@ TEST(SlotTexts, PlayTimesReadAsHoursMinutesAndSeconds)
     };
     const Case cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3725, "01:02:05"}, {360000, "100:00:00"}};
     for (const Case& c : cases)
-        EXPECT_EQ(MenuSlotListLayout::playTimeText(c.seconds), c.text) << c.seconds;
+        EXPECT_EQ(Rows::playTimeText(c.seconds), c.text) << c.seconds;
 }
 
 TEST(SlotTexts, ALevelsPictureOrTheLogo)
@@ -48,7 +49,7 @@ TEST(SlotTexts, ALevelsPictureOrTheLogo)
     {
         SaveGameInfo info;
         info.mainLevelName = Koro::ObjectName::hashOf(c.level);
-        EXPECT_EQ(MenuSlotListLayout::getThumbnail(info), c.picture) << c.level;
+        EXPECT_EQ(Rows::getThumbnail(info), c.picture) << c.level;
     }
 }
 
@@ -62,8 +63,8 @@ TEST(SlotTexts, ADateThatCannotBeWrittenIsEmpty)
     info.hour = 17;
     info.minutes = 5;
     info.seconds = 9;
-    EXPECT_EQ(MenuSlotListLayout::dateText(info), "12/29/26 - 17:05:09");
-    EXPECT_EQ(MenuSlotListLayout::dateText(SaveGameInfo()), "");
+    EXPECT_EQ(Rows::dateText(info), "12/29/26 - 17:05:09");
+    EXPECT_EQ(Rows::dateText(SaveGameInfo()), "");
 }
 
 /// The load screen over a list that the test gives, shown as the menus show it.
@@ -217,6 +218,7 @@ TEST_F(SlotListTest, AScreenWithoutItsElementsLogsThemAndWorksOn)
                                        " were missing!"))
             << element;
     EXPECT_FALSE(game().logContains("option element 0 "));
+    EXPECT_FALSE(game().logContains("option element 18 ")) << "the load screen has no delete button";
     bare->give(5);
     bare->onMouseWheelMoved(Koro::MouseEventArgs(nullptr, Koro::USize(), Koro::MouseEventArgs::NoButton, -1));
     MenuTesting::clickElement(game(), "iMenuSaveGameTrigger1");
