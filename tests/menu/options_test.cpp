@@ -85,6 +85,15 @@ protected:
 TEST_F(OptionsTest, ClicksStepTheValuesAndBackDropsThem)
 {
     boot(MenuTesting::titleOptions());
+    // Applied once unchanged, the options are in the file, where a stepped volume that reached it would show.
+    const std::filesystem::path file = game().userDirectory() / "settings-user.ini";
+    openOptions();
+    choose(game(), "iApply");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string applied = Koro::Testing::readTextFile(file);
+    for (const char* line : {"music_volume=1\n", "effect_volume=1\n"})
+        ASSERT_NE(applied.find(line), std::string::npos) << applied;
+
     openOptions();
     EXPECT_EQ(shown("iMusicVolume"), "100%");
     EXPECT_EQ(shown("iWindowedMode"), "On");
@@ -108,11 +117,7 @@ TEST_F(OptionsTest, ClicksStepTheValuesAndBackDropsThem)
     EXPECT_EQ(menus().getCurrentMenuName(), "MenuStart");
     // What waits for Apply is dropped; the volumes took effect as they were stepped, but none goes to the file.
     EXPECT_EQ(settings().get("fullscreen"), "false");
-    const std::filesystem::path file = game().userDirectory() / "settings-user.ini";
-    if (std::filesystem::exists(file))
-    {
-        EXPECT_EQ(Koro::Testing::readTextFile(file).find("0.9"), std::string::npos);
-    }
+    EXPECT_EQ(Koro::Testing::readTextFile(file), applied);
 }
 
 TEST_F(OptionsTest, AppliedChangesAreKeptForTheNextStart)
