@@ -23,11 +23,11 @@ struct Spot
 // --- Menus ---------------------------------------------------------------------------------------------------------
 
 constexpr Spot TitleNewGame{"iNewGame", 966, 570};
-constexpr Spot TitleLoad{"iLoad", 418, 482};
+constexpr Spot TitleLoad{"iLoad", 418, 741};
 constexpr Spot TitleQuit{"iEndGame", 966, 850};
 constexpr Spot DifficultyEasy{"iDifficultyEasy", 640, 331};
 constexpr Spot InGameSave{"isSave", 418, 482};
-constexpr Spot InGameMainMenu{"iMainMenu", 418, 664};
+constexpr Spot InGameMainMenu{"iMainMenu", 418, 684};
 constexpr Spot InGameQuit{"iEndGame", 966, 850};
 constexpr Spot QuitYes{"iExitYes", 499, 566};
 constexpr Spot SaveAnew{"iFileSave", 358, 825};
