@@ -132,10 +132,14 @@ void GUIWindow::setAlwaysOnTop(bool onTop)
 
 void GUIWindow::setLayer(int layer)
 {
-    if (m_hasLayer && layer == m_layer)
+    const bool sameLayer = m_hasLayer && layer == m_layer;
+    const bool toFront = m_zOrdering && m_manager;
+    if (sameLayer && !toFront)
         return;
     m_hasLayer = true;
     m_layer = layer;
+    if (toFront)
+        m_serial = m_manager->_nextSerial();
     changed(true);
 }
 

@@ -198,9 +198,14 @@ GUIWindow* GUIWindowManager::requestImageElement(const ObjectName& name)
     return request(name, GUIWindow::ImageElementType);
 }
 
-GUIWindow* GUIWindowManager::requestTextElement(const ObjectName& name, bool)
+GUIWindow* GUIWindowManager::requestTextElement(const ObjectName& name, bool menuText)
 {
-    return request(name, GUIWindow::TextElementType);
+    if (GUIWindow* existing = getByName(name, false))
+        return existing;
+    GUIWindow* window = makeElement(name, GUIWindow::TextElementType);
+    if (!menuText)
+        window->setAlwaysOnTop(true);
+    return window;
 }
 
 GUIWindow* GUIWindowManager::create(const ObjectName& name, const ObjectName& typeName)

@@ -30,7 +30,7 @@ namespace
 {
 
 /// Where the slots lie on the reference area: the image's centre and the label's top-left corner, the label centred
-/// on its plaque of the bar's picture (a band from 926 to 956).
+/// on its plaque of the bar's picture (a band from 920 to 950).
 struct SlotPlace
 {
     float imageX;
@@ -40,9 +40,9 @@ struct SlotPlace
 };
 
 constexpr SlotPlace SlotPlaces[Interface::InventorySlots] = {
-    {840.0f, 882.0f, 780.0f, 926.0f},
-    {953.0f, 882.0f, 900.0f, 926.0f},
-    {1070.0f, 882.0f, 1020.0f, 926.0f},
+    {840.0f, 882.0f, 780.0f, 920.0f},
+    {953.0f, 882.0f, 900.0f, 920.0f},
+    {1070.0f, 882.0f, 1020.0f, 920.0f},
 };
 
 const std::string SlotImagePrefix = "Tumo/Interface/Inventory/Image/";
@@ -60,6 +60,7 @@ constexpr float PutBackPanelSide = 64.0f;
 const Koro::ObjectName HintTextName("Tumo/Inventory/Hint");
 const Koro::ObjectName HintBubbleName("Tumo/Inventory/Hint/Background");
 const std::string HintBubbleImage = "bubble_hint.png";
+/// The bubble and its text are screen pixels, not scaled with the bar.
 constexpr float HintTextFirstSide = 200.0f;
 constexpr float HintBubbleSide = 300.0f;
 /// The bubble stands centred above the pointer, its lower edge on it.
@@ -175,9 +176,6 @@ void Interface::updateInventoryDisplay(float scale)
 
         Koro::GUIWindow* label = gui.requestTextElement(Koro::ObjectName(SlotLabelPrefix + std::to_string(k)), false);
         inventoryTextWindows[k] = label;
-        // On top like the slot and the bar's picture, which would hide it otherwise.
-        label->setAlwaysOnTop(true);
-        label->moveToFront();
         label->setLayer(BarLayer);
         label->hide();
         label->setFont(BarFont);
@@ -384,6 +382,7 @@ void Interface::showInventoryHint(Koro::ObjectName itemName)
         inventoryHintWindow->setFrameEnabled(false);
         inventoryHintWindow->setFillEnabled(false);
         inventoryHintBackgroundWindow = gui.requestImageElement(HintBubbleName);
+        inventoryHintBackgroundWindow->setSize(pixels(HintBubbleSide, HintBubbleSide));
         inventoryHintBackgroundWindow->setFillEnabled(false);
         inventoryHintBackgroundWindow->setFrameEnabled(false);
         inventoryHintBackgroundWindow->setImage(HintBubbleImage);
@@ -398,27 +397,21 @@ void Interface::showInventoryHint(Koro::ObjectName itemName)
 
     const Koro::Cursor* cursor = Koro::Cursor::getInstancePtr();
     const Koro::USize pointer = cursor ? cursor->getPosition() : Koro::USize();
-    // The bubble and its text's insets scale with the rest of the bar.
-    const float s = g_GuiScale;
     Koro::GUIWindow* bubble = inventoryHintBackgroundWindow;
     bubble->setAlwaysOnTop(true);
     bubble->moveToFront();
     bubble->setVisible(visible);
-    bubble->setSize(pixels(s * HintBubbleSide, s * HintBubbleSide));
-    bubble->setPosition(
-        pixels(pointer.x.pixels - s * HintBubbleLeftOfPointer, pointer.y.pixels - s * HintBubbleAbovePointer));
+    bubble->setPosition(pixels(pointer.x.pixels - HintBubbleLeftOfPointer, pointer.y.pixels - HintBubbleAbovePointer));
 
     const Koro::UVector2 bubbleSize = bubble->getSize();
     const Koro::UVector2 bubblePosition = bubble->getPosition();
     Koro::GUIWindow* text = inventoryHintWindow;
-    text->setSize(Koro::UVector2(Koro::UDim(bubbleSize.x.relative, bubbleSize.x.pixels - s * HintTextNarrower),
-                                 Koro::UDim(bubbleSize.y.relative, bubbleSize.y.pixels - s * HintTextLower)));
+    text->setSize(Koro::UVector2(Koro::UDim(bubbleSize.x.relative, bubbleSize.x.pixels - HintTextNarrower),
+                                 Koro::UDim(bubbleSize.y.relative, bubbleSize.y.pixels - HintTextLower)));
     text->setPosition(
-        Koro::UVector2(Koro::UDim(bubblePosition.x.relative, bubblePosition.x.pixels + s * HintTextInsetLeft),
-                       Koro::UDim(bubblePosition.y.relative, bubblePosition.y.pixels + s * HintTextInsetTop)));
+        Koro::UVector2(Koro::UDim(bubblePosition.x.relative, bubblePosition.x.pixels + HintTextInsetLeft),
+                       Koro::UDim(bubblePosition.y.relative, bubblePosition.y.pixels + HintTextInsetTop)));
     text->setTextColour(Ogre::ColourValue::Black);
-    text->setHorizontalAlignment(Koro::GUIWindow::WordWrapCentred);
-    text->setVerticalAlignment(Koro::GUIWindow::VertCentred);
     text->setText(getLocalizedText(hint), true);
     text->setFont(BarFont);
     text->setVisible(visible);

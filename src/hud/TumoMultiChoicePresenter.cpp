@@ -39,8 +39,11 @@ const char* const ChoiceNameInfix = "/multichoice_";
 
 const Koro::ObjectName BubbleName("Tumo/SpeechBubble");
 const char* const SpokenTextFont = "ElectedOffice-20";
-/// The bubble is this many screen pixels square at every scale, and its text sits inside its outline.
+/// The bubble is this many screen pixels square at every scale, and its text sits inside its outline by as many
+/// screen pixels; only its place follows the scene.
 constexpr float BubblePixels = 300.0f;
+/// Where a new bubble stands until its first line places it: centred on the window.
+const Koro::UVector2 BubbleFirstPosition({0.5f, -BubblePixels / 2.0f}, {0.5f, -BubblePixels / 2.0f});
 constexpr float BubbleTextInsetX = 21.0f;
 constexpr float BubbleTextInsetY = 32.0f;
 constexpr float BubbleTextShrinkX = 42.0f;
@@ -344,6 +347,8 @@ void MultiChoicePresenter::showSpeechBubble(Koro::GameObject* speaker, const Kor
     if (!bubbleWindow)
     {
         bubbleWindow = gui->requestImageElement(BubbleName);
+        bubbleWindow->setSize(Koro::UVector2({0.0f, BubblePixels}, {0.0f, BubblePixels}));
+        bubbleWindow->setPosition(BubbleFirstPosition);
         bubbleWindow->setFrameEnabled(false);
         bubbleWindow->setFillEnabled(false);
         bubbleWindow->setLayer(BubbleLayer);
@@ -351,17 +356,14 @@ void MultiChoicePresenter::showSpeechBubble(Koro::GameObject* speaker, const Kor
     const BubbleImages& images = nextBubbleIsLeft ? LeftBubble : RightBubble;
     bubbleWindow->setImage(nextBubbleIsThought ? images.thought : images.speech);
 
-    // The bubble, its place and its text's insets scale with the scene.
     const float scale = g_GuiScale;
-    const float side = scale * BubblePixels;
-    bubbleWindow->setSize(Koro::UVector2({0.0f, side}, {0.0f, side}));
     Koro::UVector2 position = g_GuiOffset;
     if (nextBubbleIsLeft)
         position.x.pixels += scale * BubbleEdgeDistance;
     else
     {
         position.x.pixels += scale * TumoApplicationModule::ScreenLayout::ReferenceWidth;
-        position.x.pixels -= side;
+        position.x.pixels -= BubblePixels;
         position.x.pixels -= scale * BubbleEdgeDistance;
     }
     bubbleWindow->setPosition(position);
@@ -371,12 +373,12 @@ void MultiChoicePresenter::showSpeechBubble(Koro::GameObject* speaker, const Kor
     lastSpeaker = speaker;
 
     Koro::UVector2 textSize = bubbleWindow->getSize();
-    textSize.x.pixels -= scale * BubbleTextShrinkX;
-    textSize.y.pixels -= scale * BubbleTextShrinkY;
+    textSize.x.pixels -= BubbleTextShrinkX;
+    textSize.y.pixels -= BubbleTextShrinkY;
     textWindow->setSize(textSize);
     Koro::UVector2 textPosition = bubbleWindow->getPosition();
-    textPosition.y.pixels += scale * BubbleTextInsetY;
-    textPosition.x.pixels += scale * BubbleTextInsetX;
+    textPosition.y.pixels += BubbleTextInsetY;
+    textPosition.x.pixels += BubbleTextInsetX;
     textWindow->setPosition(textPosition);
     textWindow->setHorizontalAlignment(WrappedCentred);
     textWindow->setVerticalAlignment(VerticallyCentred);

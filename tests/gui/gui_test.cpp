@@ -313,6 +313,63 @@ TEST_F(GuiTest, ElementsDrawInTheRowsOfTheDrawingOrder)
     EXPECT_TRUE(inkBounds(shot()).isEmpty());
 }
 
+TEST_F(GuiTest, ADisplaysTextStartsOnTopAndSettingALayerMovesToItsFront)
+{
+    // A text, then a picture on top over the same square, made after it and moved to the front; then the text is set
+    // on its layer once more. Which colour shows tells which lies in front.
+    struct Case
+    {
+        const char* name;
+        bool menuText;
+        enum
+        {
+            Untouched,
+            NotOnTop,
+            ZOrderingOff
+        } text;
+        int textLayer;
+        int pictureLayer;
+        bool setAgain;
+        bool textInFront;
+    };
+    const Case cases[] = {
+        {"a display's text starts on top", false, Case::Untouched, 49, 49, true, true},
+        {"without being set again the picture moved last is in front", false, Case::Untouched, 49, 49, false, false},
+        {"a menu's text starts as any element", true, Case::Untouched, 49, 49, true, false},
+        {"taken off the top", false, Case::NotOnTop, 49, 49, true, false},
+        {"z-ordering off keeps its place", false, Case::ZOrderingOff, 49, 49, true, false},
+        {"a lower layer stays under", false, Case::Untouched, 33, 49, true, false},
+        {"a high layer too", true, Case::Untouched, 51, 51, true, true},
+    };
+    const Ogre::ColourValue TextColour(0.2f, 0.8f, 0.4f);
+    const Ogre::ColourValue PictureColour(0.9f, 0.3f, 0.1f);
+    constexpr float Left = 10, Top = 10, Side = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GUIWindow& text = *m_gui->requestTextElement("text", c.menuText);
+        text.setPosition(UVector2({0.0f, Left}, {0.0f, Top}));
+        text.setSize(UVector2({0.0f, Side}, {0.0f, Side}));
+        text.setFillEnabled(true);
+        text.setColour(TextColour);
+        text.setLayer(c.textLayer);
+        if (c.text == Case::NotOnTop)
+            text.setAlwaysOnTop(false);
+        GUIWindow& picture = tile("picture", Left, Top, Side, Side, PictureColour);
+        picture.setAlwaysOnTop(true);
+        picture.setLayer(c.pictureLayer);
+        picture.moveToFront();
+        if (c.text == Case::ZOrderingOff)
+            text.setZOrderingEnabled(false);
+        if (c.setAgain)
+            text.setLayer(c.textLayer);
+
+        EXPECT_EQ(shot().pixel(Left + Side / 2, Top + Side / 2), packed(c.textInFront ? TextColour : PictureColour));
+        m_gui->freeTextElement("text");
+        m_gui->freeImageElement("picture");
+    }
+}
+
 TEST_F(GuiTest, TheMouseGoesToTheFrontmostEnabledElementInOrder)
 {
     GUIWindow& back = tile("back", 100, 100, 200, 200);

@@ -10,6 +10,7 @@
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/GUIWindowManager.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/runtime/GameState.h"
 #include "engine/scene/LevelManager.h"
@@ -20,6 +21,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -563,26 +566,53 @@ protected:
     Koro::Rect2D m_size{};
 };
 
-TEST_F(DockTalkTest, TheDockhandsBubbleScalesWithTheScene)
+/// A window size, the scale of the scene in it and the left edge of the scene there.
+struct SceneCase
 {
-    // 1024 x 768 shows the scene at 0.8 of its size.
-    constexpr float Scale = 0.8f;
-    boot({1024, 768});
+    const char* name;
+    Koro::Rect2D window;
+    float scale;
+    float offsetX;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DockBubbleTest : public DockTalkTest, public ::testing::WithParamInterface<SceneCase>
+{
+};
+
+TEST_P(DockBubbleTest, TheDockhandsBubbleFollowsTheSceneButKeepsItsScreenSize)
+{
+    const SceneCase& c = GetParam();
+    boot(c.window);
     clickDockhand();
     ASSERT_TRUE(Koro::ConversationManager::getInstance().isRunning());
     const Koro::GUIWindow* bubble = MultiChoicePresenter::getInstance().getBubbleWindow();
     const Koro::GUIWindow* text = game().element("Koro/Conversation/Text");
     ASSERT_NE(bubble, nullptr);
     ASSERT_NE(text, nullptr);
-    // The dockhand speaks from the right: the bubble ends 350 scaled pixels from the scene's right edge.
-    const float side = Scale * 300.0f;
-    EXPECT_EQ(bubble->getSize(), Koro::UVector2({0.0f, side}, {0.0f, side}));
-    EXPECT_FLOAT_EQ(bubble->getPosition().x.pixels, Scale * 1280.0f - side - Scale * 350.0f);
-    EXPECT_FLOAT_EQ(text->getSize().x.pixels, side - Scale * 42.0f);
-    EXPECT_FLOAT_EQ(text->getSize().y.pixels, side - Scale * 112.0f);
-    EXPECT_FLOAT_EQ(text->getPosition().x.pixels, bubble->getPosition().x.pixels + Scale * 21.0f);
-    EXPECT_FLOAT_EQ(text->getPosition().y.pixels, bubble->getPosition().y.pixels + Scale * 32.0f);
+    // The dockhand speaks from the right: the bubble ends 350 scaled pixels from the scene's right edge, and it and
+    // its text's insets are screen pixels.
+    EXPECT_EQ(bubble->getSize(), Koro::UVector2({0.0f, 300.0f}, {0.0f, 300.0f}));
+    EXPECT_FLOAT_EQ(bubble->getPosition().x.pixels, c.offsetX + c.scale * 1280.0f - 300.0f - c.scale * 350.0f);
+    EXPECT_FLOAT_EQ(bubble->getPosition().y.pixels, 0.0f);
+    EXPECT_EQ(text->getSize(), Koro::UVector2({0.0f, 258.0f}, {0.0f, 188.0f}));
+    EXPECT_FLOAT_EQ(text->getPosition().x.pixels, bubble->getPosition().x.pixels + 21.0f);
+    EXPECT_FLOAT_EQ(text->getPosition().y.pixels, bubble->getPosition().y.pixels + 32.0f);
+
+    const std::vector<Koro::GUIWindow*>& drawn = Koro::GUIWindowManager::getInstance().getDrawnElements();
+    const auto at = [&](const Koro::GUIWindow* window) { return std::find(drawn.begin(), drawn.end(), window); };
+    ASSERT_NE(at(bubble), drawn.end());
+    EXPECT_GT(at(text), at(bubble)) << "the line lies behind its bubble";
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, DockBubbleTest,
+                         ::testing::Values(SceneCase{"Smaller", {1024, 768}, 0.8f, 0.0f},
+                                           SceneCase{"Wide", {1920, 1080}, 1.125f, 240.0f}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DockTalkTest, TheDockhandTalksUntilGoodNightAndEveryChoiceFitsAWideWindow)
 {

@@ -333,6 +333,7 @@ TEST_F(CursorHandlerTest, AnObjectThatGoesIsForgottenAsHoveredAndAsActive)
 TEST_F(CursorHandlerTest, AClickWalksToTheAttachPointAndActsOnArrival)
 {
     Koro::ActorControllerComponent& legs = giveThePlayerLegs(2.0f, 5.0f);
+    legs.setLookAtTarget(ObjectName("crate"));
     PointNClickCursorEventHandler handler;
     handler.setActive(true);
     EventLog events;
@@ -356,7 +357,8 @@ TEST_F(CursorHandlerTest, AClickWalksToTheAttachPointAndActsOnArrival)
     EXPECT_EQ(player()->getRotation(), Koro::Rotate(Ogre::Degree(90.0f), Ogre::Degree(0.0f), Ogre::Degree(0.0f)));
     EXPECT_EQ(handler.getPendingTarget(), nullptr);
     // A look at an object while the player does not talk keeps the target to restore and waits for nothing.
-    EXPECT_EQ(handler.getLookAtTargetToRestore(), legs.getLookAtTarget());
+    EXPECT_EQ(handler.getLookAtTargetToRestore(), ObjectName("crate"));
+    EXPECT_EQ(legs.getLookAtTarget(), ObjectName("crate"));
 
     // Without an attach point a standing player acts at once; a walking one stops first.
     events.lines.clear();

@@ -276,24 +276,82 @@ TEST_F(InventoryTest, OnAPuzzleLevelTheHeldPieceShowsWithoutItsInventoryScale)
     EXPECT_EQ(slotImage(1)->getSize(), pixels(0.0f, 0.0f));
 }
 
-/// A window size and the scale of the bar in it.
-struct BubbleCase
+/// A window size, the scale of the bar in it and the left edge of the reference area there.
+struct WindowCase
 {
     const char* name;
     Koro::Rect2D window;
     float scale;
+    float offsetX;
 };
 
-class HintBubbleTest : public InventoryTest, public ::testing::WithParamInterface<BubbleCase>
+void PrintTo(const WindowCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class BarWindowTest : public InventoryTest, public ::testing::WithParamInterface<WindowCase>
+{
+protected:
+    /// A point of the reference area in the window.
+    float screenX(float x) const { return GetParam().scale * x + GetParam().offsetX; }
+    float screenY(float y) const { return GetParam().scale * y; }
+
+    /// The element's place in the drawing order, back to front; -1 when it is not drawn.
+    static int drawnAt(const GUIWindow* window)
+    {
+        const std::vector<GUIWindow*>& drawn = Koro::GUIWindowManager::getInstance().getDrawnElements();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i] == window)
+                return static_cast<int>(i);
+        return -1;
+    }
+    static void expectInFront(const GUIWindow* front, const GUIWindow* back)
+    {
+        ASSERT_NE(front, nullptr);
+        ASSERT_NE(back, nullptr);
+        ASSERT_GE(drawnAt(back), 0) << back->getDynamicName().toString() << " is not drawn";
+        EXPECT_GT(drawnAt(front), drawnAt(back))
+            << front->getDynamicName().toString() << " lies behind " << back->getDynamicName().toString();
+    }
 };
 
-TEST_P(HintBubbleTest, OpensHalfASecondAfterTheMouseRestsOnASlotWithAHintAndScalesWithTheBar)
+TEST_P(BarWindowTest, SlotLabelsStandUnderTheirSlotsInFrontOfTheBarWheneverItIsLaidOut)
 {
-    const BubbleCase& c = GetParam();
+    bootInto("dock", item("rope", "rope_coil.png") + item("lamp", "lamp.png"),
+             {{"rope_coil.png", 40, 20}, {"lamp.png", 30, 40}}, GetParam().window);
+    for (const char* name : {"rope", "coin", "lamp"})
+        hud().addInventoryItem(ObjectName(name));
+
+    constexpr float LabelX[] = {780.0f, 900.0f, 1020.0f};
+    constexpr float LabelY = 920.0f;
+    const float s = GetParam().scale;
+    GUIWindow* bar = game().element("Tumo/Interface/Background");
+    // Laid out again, as a new window size or the search mask does: the bar's picture comes to the front of its
+    // layer each time, and the labels on it must stay readable.
+    for (int layout = 0; layout < 2; ++layout)
+    {
+        SCOPED_TRACE(layout);
+        if (layout > 0)
+            hud().init(0.0f);
+        for (int k = 0; k < 3; ++k)
+        {
+            SCOPED_TRACE(k);
+            GUIWindow* label = slotLabel(k);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getPosition(), pixels(screenX(LabelX[k]), screenY(LabelY)));
+            EXPECT_EQ(label->getSize(), pixels(s * 120.0f, s * 30.0f));
+            expectInFront(label, bar);
+            expectInFront(label, slotImage(k));
+        }
+    }
+}
+
+TEST_P(BarWindowTest, TheHintBubbleOpensHalfASecondAfterTheMouseRestsOnASlotAtTheSameScreenSizeEverywhere)
+{
     bootInto("dock",
              item("rope", "rope_coil.png", property("InventoryHint", "ID_ROPE_HINT")) + item("lamp", "lamp.png"),
-             {{"rope_coil.png", 40, 20}, {"lamp.png", 30, 40}}, c.window);
+             {{"rope_coil.png", 40, 20}, {"lamp.png", 30, 40}}, GetParam().window);
     hud().addInventoryItem(ObjectName("rope"));
     hud().addInventoryItem(ObjectName("lamp"));
     const auto bubbleShown = [this]
@@ -301,8 +359,8 @@ TEST_P(HintBubbleTest, OpensHalfASecondAfterTheMouseRestsOnASlotWithAHintAndScal
         GUIWindow* bubble = game().element("Tumo/Inventory/Hint/Background");
         return bubble && bubble->isVisible();
     };
-    const auto slotX = [&](int k) { return static_cast<int>(c.scale * static_cast<float>(SlotX[k])); };
-    const int slotY = static_cast<int>(c.scale * static_cast<float>(SlotY));
+    const auto slotX = [&](int k) { return static_cast<int>(screenX(static_cast<float>(SlotX[k]))); };
+    const int slotY = static_cast<int>(screenY(static_cast<float>(SlotY)));
     const float x = static_cast<float>(slotX(0));
     const float y = static_cast<float>(slotY);
 
@@ -311,17 +369,19 @@ TEST_P(HintBubbleTest, OpensHalfASecondAfterTheMouseRestsOnASlotWithAHintAndScal
     EXPECT_FALSE(bubbleShown());
     game().advance(0.4f);
     ASSERT_TRUE(bubbleShown());
+    // Screen pixels at every window size: 300 square, centred above the pointer, the text inset by 21 and 32 and
+    // smaller by 42 and 112.
     GUIWindow* bubble = game().element("Tumo/Inventory/Hint/Background");
-    EXPECT_EQ(bubble->getPosition(), pixels(x - c.scale * 150.0f, y - c.scale * 300.0f));
-    EXPECT_EQ(bubble->getSize(), pixels(c.scale * 300.0f, c.scale * 300.0f));
+    EXPECT_EQ(bubble->getPosition(), pixels(x - 150.0f, y - 300.0f));
+    EXPECT_EQ(bubble->getSize(), pixels(300.0f, 300.0f));
     GUIWindow* text = game().element("Tumo/Inventory/Hint");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->getText(), "ID_ROPE_HINT");
-    // Inset by 21 and 32, and smaller by 42 and 112, at the reference scale.
-    EXPECT_EQ(text->getPosition(),
-              pixels(x - c.scale * 150.0f + c.scale * 21.0f, y - c.scale * 300.0f + c.scale * 32.0f));
-    EXPECT_EQ(text->getSize(), pixels(c.scale * 300.0f - c.scale * 42.0f, c.scale * 300.0f - c.scale * 112.0f));
+    EXPECT_EQ(text->getPosition(), pixels(x - 150.0f + 21.0f, y - 300.0f + 32.0f));
+    EXPECT_EQ(text->getSize(), pixels(258.0f, 188.0f));
+    expectInFront(text, bubble);
+    expectInFront(bubble, game().element("Tumo/Interface/Background"));
 
     // Leaving closes it; the lamp has no hint to open.
     game().move(slotX(1), slotY);
@@ -330,10 +390,11 @@ TEST_P(HintBubbleTest, OpensHalfASecondAfterTheMouseRestsOnASlotWithAHintAndScal
     EXPECT_FALSE(bubbleShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, HintBubbleTest,
-                         ::testing::Values(BubbleCase{"Reference", ReferenceWindow, 1.0f},
-                                           BubbleCase{"Smaller", {1024, 768}, 0.8f}),
-                         [](const ::testing::TestParamInfo<BubbleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BarWindowTest,
+                         ::testing::Values(WindowCase{"Reference", ReferenceWindow, 1.0f, 0.0f},
+                                           WindowCase{"Smaller", {1024, 768}, 0.8f, 0.0f},
+                                           WindowCase{"Wide", {1920, 1080}, 1.125f, 240.0f}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InventoryTest, TheThirtyThirdItemIsRefusedAndTheBarStaysAsItWas)
 {

@@ -15,8 +15,10 @@
 ///
 /// Order. An element without a parent belongs to a row of the manager's drawing order by its layer and its
 /// always-on-top flag; within a row, a layer or a parent's children, the one created or moved to the front last is
-/// in front. `moveToFront` acts only while z-ordering is enabled, which it is until `setZOrderingEnabled(false)`, so
-/// that a restacked element keeps its place.
+/// in front. `setLayer` moves the element to the front of its layer as well, also when it is on that layer already,
+/// so that a label set on its layer after its panel was moved to the front stays over the panel. Either moves it only
+/// while z-ordering is enabled, which it is until `setZOrderingEnabled(false)`, so that a restacked element keeps its
+/// place.
 ///
 /// Look. A new element is visible, enabled and opaque, of zero size, without picture, fill or frame; its fill colour
 /// is black (the fill's own alpha included, the picture is not tinted) and its text white, wrapped and left-aligned.

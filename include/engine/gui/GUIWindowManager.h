@@ -13,7 +13,8 @@
 /// 1. layers up to 49 but -1, not on top; 2. layers up to 49 on top, by layer; 3. layer -1; 4. layers
 /// from 50 on but 64, by layer; 5. no layer set: not on top, then on top; 6. layer 64, only while a game state that
 /// carries it is on the stack; 7. the game states' background plate, black over everything, then the message text.
-/// Within a row, a layer and a parent's children, the one created or moved to the front last is in front.
+/// Within a row, a layer and a parent's children, the one created, moved to the front or set on its layer last is in
+/// front.
 ///
 /// The mouse: drawing and picking share one layout. The frontmost visible, enabled element under the pointer takes
 /// it, whatever it shows; a disabled one lets it through. Every move renews the pick (leaves, then enters), and so does
@@ -78,8 +79,10 @@ public:
     /// The element of that name, made as an image element when there is none; never null. The empty name makes a
     /// new element under a name of its own (`getDynamicName`).
     GUIWindow* requestImageElement(const ObjectName& name);
-    /// As `requestImageElement`, for a text element; the flag is accepted for callers that pass it.
-    GUIWindow* requestTextElement(const ObjectName& name, bool flag);
+    /// As `requestImageElement`, for a text element. `menuText` false asks for a display's text, which starts on
+    /// top, so that on a layer up to 49 it lies among the pictures on top that it labels; true for a text that starts
+    /// as every element does. An element already of that name is handed out as it is.
+    GUIWindow* requestTextElement(const ObjectName& name, bool menuText);
     /// Frees the element of that name, image or text alike; an unknown name does nothing.
     void freeImageElement(const ObjectName& name);
     void freeTextElement(const ObjectName& name);
