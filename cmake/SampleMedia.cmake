@@ -11,8 +11,9 @@
 #   $SOX; sox runs in its repeatable mode.
 # - Other files are copied as they stand.
 #
-# `sample_release_target` then makes the release form of the staged folder, in which the game runs with
-# binary_files=true: binary descriptions, the compiled main script and an archive of each level's media.
+# `sample_release_target` then makes the release form of the staged folder with the program release_descriptions, in
+# which the game runs with binary_files=true: binary descriptions, the compiled main script and an archive of each
+# level's media.
 
 include_guard(GLOBAL)
 
@@ -118,25 +119,21 @@ function(sample_media_target name)
     add_custom_target(${name} ALL DEPENDS ${outputs})
 endfunction()
 
-# sample_release_target(<name> <staging target> <main script>): a target of the default build that makes the
-# release form of the staged game in SAMPLE_RELEASE_DIR (cmake/SampleRelease.cmake says what it holds), anew whenever
-# a staged file or the description tool changes. <main script> is the main script's name without ".lua".
-function(sample_release_target name staging main_script)
-    find_program(SAMPLE_LUAC luac5.1 REQUIRED)
-    find_program(SAMPLE_ZIP zip REQUIRED)
+# sample_release_target(<name> <staging target>): a target of the default build that makes the release form of the
+# staged game in SAMPLE_RELEASE_DIR with `release_descriptions GAME_FOLDER RELEASE_FOLDER`, as a maker makes that of
+# a game of their own, anew whenever a staged file or the tool changes.
+function(sample_release_target name staging)
     get_property(outputs GLOBAL PROPERTY SAMPLE_MEDIA_OUTPUTS)
-    set(script ${PROJECT_SOURCE_DIR}/cmake/SampleRelease.cmake)
-    # The level list stands for the whole folder: it is there only when the folder was made.
-    set(marker ${SAMPLE_RELEASE_DIR}/media/levels.bin)
+    # Written once the folder is whole, so that a release that failed half-way is made again.
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.stamp)
     add_custom_command(
-        OUTPUT ${marker}
-        COMMAND
-            ${CMAKE_COMMAND} -DGAME_DIR=${SAMPLE_GAME_DIR} -DRELEASE_DIR=${SAMPLE_RELEASE_DIR}
-            -DDESCRIPTION_TOOL=$<TARGET_FILE:release_descriptions> -DLUAC=${SAMPLE_LUAC} -DZIP=${SAMPLE_ZIP}
-            -DMAIN_SCRIPT=${main_script} -P ${script}
-        DEPENDS ${outputs} release_descriptions ${script} ${SAMPLE_MEDIA_RULES}
+        OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${SAMPLE_RELEASE_DIR}
+        COMMAND release_descriptions ${SAMPLE_GAME_DIR} ${SAMPLE_RELEASE_DIR}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${outputs} release_descriptions ${SAMPLE_MEDIA_RULES}
         COMMENT "Making the release form of the game in ${SAMPLE_RELEASE_DIR}"
         VERBATIM)
-    add_custom_target(${name} ALL DEPENDS ${marker})
+    add_custom_target(${name} ALL DEPENDS ${stamp})
     add_dependencies(${name} ${staging})
 endfunction()

@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectDesc.h"
 #include "engine/core/ResourceLoader.h"
-#include "engine/runtime/Application.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelDesc.h"
@@ -18,6 +17,7 @@
 #include "engine/story/StringTable.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace Tumo
@@ -26,17 +26,12 @@ namespace Tumo
 namespace
 {
 
-/// A level's own file first, then the files a level may be split into, each read when it exists.
+/// The sources of a level's objects are read from "<name>/descriptions/<name><suffix>" in the levels' sources folder,
+/// for each of these suffixes in this order.
+const char* const DescriptionsFolder = "/descriptions/";
 const char* const DescriptionSuffixes[] = {
-    ".level.xml",
-    ".iactors.level.xml",
-    ".characters.level.xml",
-    ".flocks.level.xml",
-    ".lights.level.xml",
-    ".cameras.level.xml",
-    ".soundpoints.level.xml",
-    ".objects.level.xml",
-    ".savegame.objects.level.xml",
+    ".iactors.level.xml", ".characters.level.xml",  ".flocks.level.xml",  ".lights.level.xml",
+    ".cameras.level.xml", ".soundpoints.level.xml", ".objects.level.xml", ".savegame.objects.level.xml",
 };
 
 const Koro::ObjectName InteractionTypeName("Interaction");
@@ -46,15 +41,6 @@ const char* const MissingValue = "MISSING_VALUE";
 const char* const MissingListFile = "missing_descNames.csv";
 const char* const AllListFile = "all_descNames.csv";
 const char Separator = ';';
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/')
-        path.push_back('/');
-    path.append(name);
-    return path;
-}
 
 /// Writes the rows in the one line form of both lists; `withText` false writes only the rows the table lacks.
 bool writeList(const std::string& path, const std::vector<DescNameRecord>& rows, const Koro::StringTable* table,
@@ -106,19 +92,14 @@ void TumoApplicationModule::collectDescNames(refs::Ptr<Koro::GameObjectDesc> des
 void TumoApplicationModule::createDescNameCSVs()
 {
     std::vector<DescNameRecord> rows;
-    Koro::LevelManager& levels = Koro::LevelManager::getInstance();
-    Koro::LevelEnvironment* environment = levels.getLevelEnvironment();
-    for (const auto& [levelName, level] : levels.getObjectMap())
+    for (const auto& [levelName, level] : Koro::LevelManager::getInstance().getObjectMap())
     {
         const std::string name = level->getLevelName();
-        const std::string folder = environment ? environment->getLevelFolder(level->getName()) : std::string();
         Koro::LevelDesc levelDesc;
         Koro::ObjectDesc::ms_StoreAsBinFileEnabled = false;
         for (const char* suffix : DescriptionSuffixes)
         {
-            std::string file = name;
-            file.append(suffix);
-            const std::string path = joinPath(folder, file);
+            const std::string path = LevelSourcesFolder + name + DescriptionsFolder + name + suffix;
             std::ifstream test(path);
             if (!test)
                 continue;
@@ -133,12 +114,11 @@ void TumoApplicationModule::createDescNameCSVs()
     const Koro::StringTable* table = tables ? tables->getStringTable(InterfaceStringTable) : nullptr;
     if (!table)
         KORO_LOG_WARNING("There is no string table 'Interface': every descriptive name is listed as missing");
-    // The lists go where the game writes its other files: the game's own folder may not be writable.
-    const std::string folder = application->getUserDirectory();
+    // Both lists go into the folder the game works in, beside the sources they were read from.
     for (const auto& [file, withText] : {std::pair{MissingListFile, false}, std::pair{AllListFile, true}})
     {
-        const std::string path = joinPath(folder, file);
-        if (writeList(path, rows, table, withText))
+        const std::string path = std::filesystem::absolute(file).string();
+        if (writeList(file, rows, table, withText))
             KORO_LOG_INFO("Wrote the list of descriptive names '" + path + "'");
         else
             KORO_LOG_ERROR("Cannot write the list of descriptive names '" + path + "'");

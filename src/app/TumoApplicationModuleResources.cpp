@@ -1,4 +1,5 @@
 #include "TumoApplicationModule.h"
+#include "TumoSharedNames.h"
 
 #include "engine/core/Exception.h"
 #include "engine/core/StringUtil.h"
@@ -21,7 +22,6 @@ constexpr const char* ArchiveLocation = "Zip";
 constexpr const char* SaveGroup = "Save";
 constexpr const char* GeneralGroup = "General";
 constexpr const char* LocalisedMediaFolder = "media/localized/";
-constexpr const char* LevelSourceFolder = "media-src/levels/";
 
 /// Stands for the name of the texture folders in the folder tables.
 constexpr const char* TextureFolderMark = "@";
@@ -200,7 +200,7 @@ bool TumoApplicationModule::onSetupLevelResources(const std::string& levelName)
             folders.push_back(levelFolder + withTextureFolder(folder.path, textures));
     }
     for (const char* folder : LevelSourceFolders)
-        folders.push_back(LevelSourceFolder + levelName + folder);
+        folders.push_back(LevelSourcesFolder + levelName + folder);
     for (const std::string& folder : folders)
     {
         if (const std::optional<std::string> refusal = addFolder(folder, levelName))

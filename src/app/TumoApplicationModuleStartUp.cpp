@@ -84,9 +84,6 @@ const char* const QuestBinFolder = "media/shared/quests/";
 
 constexpr float PlayFadeInSeconds = 1.0f;
 
-const char* const MainScriptBin = "Tumo.bin";
-const char* const MainScriptLua = "Tumo.lua";
-
 const char* const EmotePresetBinFile = "emote_preset_mgr.bin";
 const char* const EmotePresetXmlFile = "emote_preset_mgr.description.xml";
 const char* const EmotePresetStoredFile = "media/emote_preset_mgr.bin";

@@ -22,6 +22,13 @@ inline const Koro::ObjectName MapLevelName("map");
 /// As the starting level: the level of the newest save, or the title menu's without a save.
 inline const Koro::ObjectName NewestSaveLevel("last");
 
+/// The levels' sources beside the game's media, relative to the folder the game works in (its game folder): a
+/// folder "<level>/" for each level, with the descriptions the text writers' lists read in "descriptions/".
+inline constexpr const char* LevelSourcesFolder = "media-src/levels/";
+/// The main script, and its compiled form that the game runs when it reads binary files.
+inline constexpr const char* MainScriptLua = "Tumo.lua";
+inline constexpr const char* MainScriptBin = "Tumo.bin";
+
 /// The quests' binary file, without its suffix.
 inline constexpr const char* QuestsBinaryName = "quests";
 /// The quest that holds the game's own counters and switches.
