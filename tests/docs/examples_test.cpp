@@ -13,7 +13,9 @@
 #include <lauxlib.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -23,9 +25,14 @@ namespace
 using Koro::Testing::readTextFile;
 using Koro::Testing::writeTextFile;
 
+std::filesystem::path examples()
+{
+    return std::filesystem::path(TUMO_DOCS_DIR) / "examples";
+}
+
 std::string example(const std::string& name)
 {
-    return readTextFile(std::filesystem::path(TUMO_DOCS_EXAMPLES_DIR) / name);
+    return readTextFile(examples() / name);
 }
 
 Tumo::Interface& hud()
@@ -49,17 +56,21 @@ protected:
         return error;
     }
 
-    /// A game of the example level and an empty "dock", without the sample's script.
+    /// A game of the example level, its pictures copied beside it as a maker would, and an empty "dock", without
+    /// the sample's script. The window is the reference area's size, so that window pixels are reference pixels.
     void bootExampleGame()
     {
         const std::filesystem::path levels = scratch.path() / "media" / "levels";
         writeTextFile(scratch.path() / "levels.xml", R"(<Levels><Level name="example"/><Level name="dock"/></Levels>)");
         writeTextFile(levels / "example" / "example.level.xml", example("example.level.xml"));
+        std::filesystem::copy(examples() / "textures", levels / "example" / "textures");
         writeTextFile(levels / "dock" / "dock.level.xml", R"(<Level name="dock"><Properties/></Level>)");
         Koro::Testing::GameOptions options;
         options.gameDirectory = scratch.path();
         options.settings = {{"game_mode", "None"}, {"starting_level", "example"}};
+        options.windowSize = {1280, 960};
         boot(options);
+        game().advance(0.1f);
     }
 
     /// The staged sample game in play on a level.
@@ -82,7 +93,7 @@ TEST(ExamplePages, ShowEachExampleAsItsFileHasIt)
     };
     for (const auto& [page, file] : shown)
     {
-        const std::string text = readTextFile(std::filesystem::path(TUMO_DOCS_EXAMPLES_DIR).parent_path() / page);
+        const std::string text = readTextFile(examples().parent_path() / page);
         EXPECT_NE(text.find("```" + std::string(std::filesystem::path(file).extension() == ".lua" ? "lua" : "xml") +
                             "\n" + example(file) + "```"),
                   std::string::npos)
@@ -127,13 +138,52 @@ TEST_F(ExamplesTest, TheLevelFileMakesItsObjects)
         local levels = Koro.LevelManager:getInstancePtr()
         local anchor = levels:getGameObjectByName("anchor")
         assert(levels:getGameObjectByName("example_background"):getComponent("SpriteLayer"):getInt("LayerZValue") == 0)
+        assert(levels:getGameObjectByName("example_front"):getComponent("SpriteLayer"):getInt("LayerZValue") == 1)
         local sprite = anchor:getComponent("SpriteInteraction")
         assert(sprite:get("ItemTypeName") == "anchor", sprite:get("ItemTypeName"))
         assert(sprite:get("ScriptMouseClickLeft") == "Dock.onObjectClicked")
-        assert(anchor:getParent():getName():toString() == "example_background")
+        assert(anchor:getParent():getName():toString() == "example_front")
         assert(anchor:getComponent("Interaction"):get("DescName") == "ID_DOCK_ANCHOR")
     )"),
               "");
+}
+
+TEST_F(ExamplesTest, TheLevelShowsItsObjectWhereThePostLeavesItAndItIsFoundThere)
+{
+    // Reference pixels of the example's pictures: the anchor's left fluke lies beside the front layer's post, its
+    // right fluke behind it.
+    struct Spot
+    {
+        const char* what;
+        int x, y;
+        bool seen;
+    };
+    const Spot spots[] = {{"the left fluke", 658, 517, true}, {"the right fluke", 733, 517, false}};
+    bootExampleGame();
+    ASSERT_EQ(run("Dock = {}"), "");
+    ASSERT_EQ(run(example("alias.lua")), "");
+    const Koro::ObjectName anchor("anchor");
+    hud().addTextIconEntry(anchor);
+    const auto found = [this]
+    { return run(R"(assert(not Koro.LevelManager:getInstancePtr():getGameObjectByName("anchor"):isActive()))") == ""; };
+
+    std::uint32_t shown[std::size(spots)];
+    for (std::size_t i = 0; i < std::size(spots); ++i)
+        shown[i] = game().pixel(spots[i].x, spots[i].y);
+    // The post takes the click meant for what it covers.
+    game().click(spots[1].x, spots[1].y);
+    game().advance(0.1f);
+    ASSERT_FALSE(found()) << "a click on the post reached the anchor";
+    EXPECT_TRUE(hud().hasTextIconEntry(anchor));
+
+    game().click(spots[0].x, spots[0].y);
+    game().advance(0.1f);
+    ASSERT_TRUE(found()) << "a click on the anchor's visible fluke did not reach its alias";
+    EXPECT_FALSE(hud().hasTextIconEntry(anchor));
+    // With the anchor gone, what lay behind it shows: a change only where the anchor was seen.
+    for (std::size_t i = 0; i < std::size(spots); ++i)
+        EXPECT_EQ(game().pixel(spots[i].x, spots[i].y) != shown[i], spots[i].seen)
+            << spots[i].what << " at " << spots[i].x << "," << spots[i].y;
 }
 
 TEST_F(ExamplesTest, TheMenuLayoutGivesItsItemsAndRecords)
