@@ -278,13 +278,6 @@ Koro::GenericPropertyConstRef<Self, Koro::ObjectName>
     Self::InventoryHintProperty("InventoryHint", &Self::setInventoryHint, &Self::getInventoryHint, Group, Editbox,
                                 NoRange, NoRange, PropertyFlags);
 
-Koro::GenericPropertyConstRef<Self, std::string> Self::SpriteTextProperty("SpriteText", &Self::setSpriteText,
-                                                                          &Self::getSpriteText, Group, Editbox, NoRange,
-                                                                          NoRange, PropertyFlags);
-Koro::GenericPropertyConstRef<Self, Ogre::ColourValue>
-    Self::SpriteTextColorProperty("SpriteTextColor", &Self::setSpriteTextColor, &Self::getSpriteTextColor, Group,
-                                  ColorChooser, NoRange, NoRange, PropertyFlags);
-
 const Koro::ObjectName& Self::getComponentTypeName()
 {
     static const Koro::ObjectName name(SpriteInteractionComponentDesc::TypeName);
@@ -319,9 +312,7 @@ std::list<Koro::Property*> Self::getPropertyList() const
                                          &SpritePivotAsVector4Property,
                                          &SpriteRotationProperty,
                                          &ItemTypeNameProperty,
-                                         &InventoryHintProperty,
-                                         &SpriteTextProperty,
-                                         &SpriteTextColorProperty});
+                                         &InventoryHintProperty});
     return properties;
 }
 
@@ -400,10 +391,6 @@ void Self::initialize()
         window->setFrameEnabled(DebugShowFrame);
         window->setFillEnabled(DebugShowBackground);
         setDebugBackgroundColor(DebugBackgroundColor);
-        window->setHorizontalAlignment(Koro::GUIWindow::WordWrapCentred);
-        window->setVerticalAlignment(Koro::GUIWindow::VertCentred);
-        setSpriteText(SpriteText);
-        setSpriteTextColor(SpriteTextColor);
         window->setEnabled(SpriteEnabled);
         refreshWindowOrder();
 
@@ -706,20 +693,6 @@ void Self::setDebugBackgroundColor(const Ogre::ColourValue& colour)
     DebugBackgroundColor.a = SpriteAlpha;
     if (window)
         window->setColour(DebugBackgroundColor);
-}
-
-void Self::setSpriteText(const std::string& text)
-{
-    SpriteText = text;
-    if (window)
-        window->setText(text);
-}
-
-void Self::setSpriteTextColor(const Ogre::ColourValue& colour)
-{
-    SpriteTextColor = colour;
-    if (window)
-        window->setTextColour(colour);
 }
 
 void Self::setDebugShowFrame(bool show)

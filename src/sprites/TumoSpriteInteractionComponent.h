@@ -94,8 +94,6 @@ public:
     static Koro::GenericPropertyConstRef<Self, Koro::Rotate> SpriteRotationProperty;
     static Koro::GenericPropertyConstRef<Self, Koro::ObjectName> ItemTypeNameProperty;
     static Koro::GenericPropertyConstRef<Self, Koro::ObjectName> InventoryHintProperty;
-    static Koro::GenericPropertyConstRef<Self, std::string> SpriteTextProperty;
-    static Koro::GenericPropertyConstRef<Self, Ogre::ColourValue> SpriteTextColorProperty;
 
     static const Koro::ObjectName& getComponentTypeName();
     static unsigned int getComponentTypeID() { return TypeID; }
@@ -109,7 +107,7 @@ public:
     bool isInitialized() const override { return initialized; }
     /// Restacks the owner's sprite layer when this component joins an owner that is a layer's child.
     void onComponentAddedToOwner(Koro::Component* component) override;
-    /// The base's properties, then the sprite's 28.
+    /// The base's properties, then the sprite's 26.
     std::list<Koro::Property*> getPropertyList() const override;
     /// A "SpriteInteraction" description sets every property, the script aliases included; any other goes to the
     /// base alone.
@@ -184,13 +182,6 @@ public:
     /// The text id of the inventory hint.
     void setInventoryHint(const Koro::ObjectName& hint) { InventoryHint = hint; }
     const Koro::ObjectName& getInventoryHint() const { return InventoryHint; }
-    /// A text drawn by the GUI over the picture, centred in it, in the GUI's default font: a script sets it from
-    /// the string tables, so that a picture carries no words. Not kept in the description: a script that wants
-    /// it sets it again whenever its level starts.
-    void setSpriteText(const std::string& text);
-    const std::string& getSpriteText() const { return SpriteText; }
-    void setSpriteTextColor(const Ogre::ColourValue& colour);
-    const Ogre::ColourValue& getSpriteTextColor() const { return SpriteTextColor; }
 
     // Services for the screen layout, the layers and the heads-up display.
     /// Null while the component is not initialized.
@@ -277,8 +268,6 @@ private:
     bool DebugShowFrame = false;
     bool DebugShowBackground = true;
     Ogre::ColourValue DebugBackgroundColor{0.3f, 0.5f, 0.7f, 1.0f};
-    std::string SpriteText;
-    Ogre::ColourValue SpriteTextColor = Ogre::ColourValue::White;
 
     ConnectionPtr mouseDoubleClickConnection;
     ConnectionPtr mouseClickLeftConnection;

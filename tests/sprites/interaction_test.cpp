@@ -5,6 +5,7 @@
 #include "app/GameDirectory.h"
 #include "core/Recorders.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
+#include "sprites/TumoSpriteLayerComponent.h"
 #include "support/GameFixture.h"
 #include "support/Pictures.h"
 
@@ -536,6 +537,60 @@ TEST(SpriteWithoutWindow, TheCentreIsWhereTheSpriteWouldBeDrawn)
     const refs::Ptr<SpriteInteractionComponent> sprite = refs::makePtr<SpriteInteractionComponent>(desc);
     ASSERT_EQ(sprite->getWindow(), nullptr);
     EXPECT_EQ(sprite->getSpriteCenter(), UVector2({0.5f, 0.0f}, {0.25f, -16.0f}));
+}
+
+TEST(SpriteProperties, EachComponentListsItsOwnAfterTheBasesInOrder)
+{
+    // Levels and scripts reach the properties by name, animations only the animable ones, the editor only the
+    // editable ones.
+    const auto describe = [](const std::list<Koro::Property*>& all, std::size_t skipped)
+    {
+        std::vector<std::string> own;
+        for (const Koro::Property* property : all)
+            if (skipped > 0)
+                --skipped;
+            else
+                own.push_back(property->getName().toString() + (property->isAnimable() ? " animable" : "") +
+                              (property->isUserEditable() ? "" : " fixed"));
+        return own;
+    };
+    const refs::Ptr<SpriteInteractionComponent> sprite =
+        refs::makePtr<SpriteInteractionComponent>(Tumo::SpriteInteractionComponentDesc());
+    EXPECT_EQ(describe(sprite->getPropertyList(), sprite->Koro::Component::getPropertyList().size()),
+              (std::vector<std::string>{"SpriteImageFile",
+                                        "SpritePosition fixed",
+                                        "SpritePositionRelative animable",
+                                        "SpriteSize fixed",
+                                        "SpriteScaleFactor animable",
+                                        "SpriteScaleFactorInventory animable",
+                                        "SpritePivot fixed",
+                                        "SpritePivotRelative animable",
+                                        "SpriteVisible",
+                                        "SpriteAlpha animable",
+                                        "DebugShowFrame",
+                                        "DebugShowBackground",
+                                        "DebugBackgroundColor",
+                                        "ScriptMouseDoubleClickLeft",
+                                        "ScriptMouseClickLeft",
+                                        "ScriptMouseClickRight",
+                                        "ScriptMouseEnter",
+                                        "ScriptMouseLeave",
+                                        "UseAlphaMask",
+                                        "SpriteEnabled",
+                                        "SpritePositionAsVector4 animable fixed",
+                                        "SpriteSizeAsVector4 animable fixed",
+                                        "SpritePivotAsVector4 animable fixed",
+                                        "SpriteRotation",
+                                        "ItemTypeName",
+                                        "InventoryHint"}));
+    const refs::Ptr<Tumo::SpriteLayerComponent> layer =
+        refs::makePtr<Tumo::SpriteLayerComponent>(Tumo::SpriteLayerComponentDesc());
+    EXPECT_EQ(describe(layer->getPropertyList(), layer->Koro::Component::getPropertyList().size()),
+              (std::vector<std::string>{"SpriteImageFile", "SpritePosition fixed", "SpriteSize fixed",
+                                        "SpritePivot fixed", "SpriteVisible", "SpriteEnabled", "SpriteAlpha animable",
+                                        "DebugShowFrame", "DebugShowBackground", "DebugBackgroundColor",
+                                        "LayerZValue animable", "SpritePositionAsVector4 animable fixed",
+                                        "SpriteSizeAsVector4 animable fixed", "SpritePivotAsVector4 animable fixed"}));
 }
 
 // --- The cost of a load ---------------------------------------------------------------------------------------------
