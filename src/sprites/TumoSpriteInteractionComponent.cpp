@@ -772,8 +772,8 @@ bool Self::triggerPlayerAction(const Koro::EventArgs& args)
         action->setMasterObject(owner);
         return action->_triggerAction(false);
     }
-    // Listeners of the action hear it on the game object, where the player's action fires it too.
-    return owner->fire(Koro::InteractionComponent::EventActionPerformed, args);
+    // The interaction component passes it on to the listeners of the game object, as it does the player's action.
+    return interaction->fire(Koro::InteractionComponent::EventActionPerformed, args);
 }
 
 bool Self::roadEnds(bool handled) const

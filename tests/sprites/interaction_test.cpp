@@ -20,6 +20,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/gui/PixelBuffer.h"
 #include "engine/input/InputEventArgs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/GameState.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/Level.h"
@@ -387,6 +388,63 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
         module.setPlayer(hero);
     }
     EXPECT_TRUE(debugLog.logged(Koro::LogLevel::Error, "No interaction component available."));
+}
+
+TEST_F(SpriteTest, TheActionAtTheRoadsEndIsFiredOnTheOwnersInteractionComponent)
+{
+    // No alias, and no listener takes the click: it ends in the action, with or without a player to act.
+    bootInto("dock", sprite("crate", "half.png", "0.1", "0.1"));
+    Tumo::TumoApplicationModule& module =
+        *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
+    GameObject* hero = module.getPlayer();
+    const std::string heroName = hero->getNameAsString();
+
+    struct Listener
+    {
+        std::vector<std::string>* heard;
+        std::string where;
+        bool takes;
+        bool hear(const Koro::EventArgs& args)
+        {
+            const auto& action = Koro::ObjectEventArgs::toSelfType(args);
+            heard->push_back(where + ": " + action.getObject()->getNameAsString() + " on " +
+                             action.getSecondObject()->getNameAsString());
+            return takes;
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        bool withPlayer;
+        bool componentTakesIt;
+        std::vector<std::string> heard;
+    };
+    // Without a player the sprite fires with (its element, its owner); the element is named after the owner.
+    const Case cases[] = {
+        {"the player's action",
+         true,
+         false,
+         {"component: " + heroName + " on crate", "object: " + heroName + " on crate"}},
+        {"the player's action, taken at the component", true, true, {"component: " + heroName + " on crate"}},
+        {"no player", false, false, {"component: crate on crate", "object: crate on crate"}},
+        {"no player, taken at the component", false, true, {"component: crate on crate"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> heard;
+        Listener onComponent{&heard, "component", c.componentTakesIt};
+        Listener onObject{&heard, "object", false};
+        const auto connections = {
+            Koro::connectHandler(*object("crate").getComponent<Koro::InteractionComponent>(false),
+                                 Koro::InteractionComponent::EventActionPerformed, &onComponent, &Listener::hear),
+            Koro::connectHandler(object("crate"), Koro::InteractionComponent::EventActionPerformed, &onObject,
+                                 &Listener::hear),
+        };
+        module.setPlayer(c.withPlayer ? hero : nullptr);
+        clickAt(CrateX + OpaqueDX, CrateY + MiddleDY);
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+    module.setPlayer(hero);
 }
 
 TEST_F(SpriteTest, ASpriteFreedByAListenerOfItsClickEndsTheRoadThere)
