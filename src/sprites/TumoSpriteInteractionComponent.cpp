@@ -5,6 +5,7 @@
 #include "TumoLayerStacking.h"
 #include "TumoSpriteGate.h"
 #include "TumoSpriteLayerComponent.h"
+#include "TumoSpriteOwner.h"
 #include "hud/TumoInterface.h"
 
 #include "KoroEventHandler.h"
@@ -24,6 +25,8 @@
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreTextureManager.h>
+
+#include <algorithm>
 
 namespace Tumo
 {
@@ -58,7 +61,6 @@ const Koro::ObjectName Editbox("Editbox");
 /// The size a sprite has while its picture is unknown.
 constexpr float FallbackTextureSide = 32.0f;
 
-/// The level on which a click goes from the alias straight to the player's action.
 /// The script function offered a click on a sprite the player was not asked to find.
 const char* const InvalidSpriteClickFunction = "onInvalidSpriteIconClicked";
 
@@ -330,9 +332,7 @@ Self::SpriteInteractionComponent(const Koro::ComponentDesc& desc) : Koro::Compon
 
 Self::~SpriteInteractionComponent()
 {
-    if (Koro::GameObject* owner = getGameObject())
-        for (const Koro::ObjectName& property : AnimatedProperties)
-            owner->stopAnimatingProperty(property);
+    stopOwnerAnimations(*this, AnimatedProperties);
 }
 
 void Self::initFromObjectDesc(const Koro::ObjectDesc& desc)
@@ -476,7 +476,7 @@ void Self::setSpriteImageFile(const std::string& file)
     SpriteImageFile = file;
     if (window)
     {
-        window->setImage(SpriteImageFile);
+        showOwnersPicture(*this, *window, SpriteImageFile);
         // A picture that cannot be shown takes no clicks either, whatever the one before it took.
         if (SpriteImageFile.empty() || !alphaMask.buildFromTexture(SpriteImageFile))
             alphaMask.clear();
@@ -752,9 +752,23 @@ bool Self::executeInteractionScript(const Koro::ObjectName& alias, const Koro::E
         KORO_LOG_DEBUG(Koro::LogLevel::Error, "No script interpreter set.");
         return false;
     }
-    if (Koro::ScriptObjectProxy* proxy = interaction->getScriptProxy())
-        return interpreter->executeScriptedEventHandlerAlias(proxy, alias, args);
-    return interpreter->executeScriptedEventHandlerAlias(alias, args);
+    Koro::ScriptObjectProxy* proxy = interaction->getScriptProxy();
+    if (!interpreter->hasScriptedEventHandlerAlias(proxy, alias))
+    {
+        reportMissingAlias(alias);
+        return false;
+    }
+    return proxy ? interpreter->executeScriptedEventHandlerAlias(proxy, alias, args)
+                 : interpreter->executeScriptedEventHandlerAlias(alias, args);
+}
+
+void Self::reportMissingAlias(const Koro::ObjectName& alias)
+{
+    if (std::find(reportedAliases.begin(), reportedAliases.end(), alias) != reportedAliases.end())
+        return;
+    reportedAliases.push_back(alias);
+    KORO_LOG_WARNING("The script alias '" + alias.toString() + "' of " + describeOwner(*this) +
+                     " names no script function: the sprite's mouse event does nothing");
 }
 
 bool Self::triggerPlayerAction(const Koro::EventArgs& args)

@@ -35,6 +35,7 @@
 #include <array>
 #include <list>
 #include <string>
+#include <vector>
 
 namespace Koro
 {
@@ -215,10 +216,12 @@ public:
     /// Whether the sprite reacts at all: "Main" on top, and the owner's interaction flags shared by the player's
     /// action flags unless either component is missing, and the interaction not ignored.
     bool canInteract();
-    /// Runs the alias through the script interpreter; false for the empty alias and when it is not handled.
+    /// Runs the alias through the script interpreter; false for the empty alias and when it is not handled. An
+    /// alias that names no script function is warned of once, with the owner and its level.
     bool executeInteractionScript(const Koro::ObjectName& alias, const Koro::EventArgs& args);
-    /// The player's action on the owner, or without a player's action component the owner's
-    /// `InteractionComponent::EventActionPerformed`.
+    /// The player's action on the owner, or without a player's action component
+    /// `InteractionComponent::EventActionPerformed` fired on the owner's interaction component, which its game
+    /// object's listeners hear too.
     bool triggerPlayerAction(const Koro::EventArgs& args);
 
     // Jigsaw pieces: the rotation is the choice among four picture files.
@@ -236,6 +239,7 @@ private:
     bool ownerNameContains(const char* part) const;
     /// Whether the road of a click stops: a step took the click, or took the sprite down while it ran.
     bool roadEnds(bool handled) const;
+    void reportMissingAlias(const Koro::ObjectName& alias);
     /// Fires the component event and, when no listener takes it, runs the alias with (owner, window).
     bool relayMouseEvent(const Koro::ObjectName& event, const Koro::ObjectName& alias, const Koro::EventArgs& args);
     /// The connections to the element, the input system and the owner, which `deinitialize` ends; the one of the
@@ -283,6 +287,8 @@ private:
     /// The owner had no interaction component when last searched, and gained no component since.
     bool interactionSought = false;
     refs::WeakPtr<Koro::PlayerActionComponent> playerActionComponent;
+    /// The aliases that named no script function, warned of already.
+    std::vector<Koro::ObjectName> reportedAliases;
 };
 
 } // namespace Tumo

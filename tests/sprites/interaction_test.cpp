@@ -93,6 +93,10 @@ end
 function onInvalidSpriteIconClicked(args)
     return args:getSecondObject():fire("EventInvalidClick")
 end
+Lighthouse = {}
+function Lighthouse.onObjectClicked(args)
+    return args:getObject():fire("EventAliasRan")
+end
 )";
 const char* const AliasName = "onSpriteClicked";
 
@@ -204,11 +208,30 @@ protected:
     /// Whether an error line of the log names the part.
     bool loggedError(const std::string& part)
     {
-        std::istringstream lines(game().logText());
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("ERROR") && line.find(part) != std::string::npos)
+        for (const std::string& line : logLinesNaming(part))
+            if (line.starts_with("ERROR"))
                 return true;
         return false;
+    }
+
+    /// The lines of the log that name the part.
+    std::vector<std::string> logLinesNaming(const std::string& part)
+    {
+        std::vector<std::string> found;
+        std::istringstream lines(game().logText());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+    /// Exactly one line of the log names the part, and it names each of the others too.
+    void expectOneLineNaming(const std::string& part, const std::vector<std::string>& others)
+    {
+        const std::vector<std::string> lines = logLinesNaming(part);
+        ASSERT_EQ(lines.size(), 1u) << part << "\n" << game().logText();
+        for (const std::string& other : others)
+            EXPECT_NE(lines.front().find(other), std::string::npos) << lines.front() << " does not name " << other;
     }
 
     /// A click after a move from elsewhere, so that the hover test runs for it.
@@ -492,11 +515,21 @@ TEST_F(SpriteTest, AMissingOrDamagedPictureIsLoggedAndTheLevelLoadsWithoutIt)
 {
     writeTextFile(directory.levelFolder("dock") / "damaged.png", "\x89PNG\r\n\x1a\n not a picture after all");
     bootInto("dock", sprite("lantern", "missing.png", "0.3", "0.1") + sprite("bell", "damaged.png", "0.5", "0.1") +
-                         sprite("crate", "half.png", "0.1", "0.1"));
+                         sprite("crate", "half.png", "0.1", "0.1") +
+                         "<GameObject name=\"fog\"><Component type=\"SpriteLayer\"><Properties>" +
+                         property("SpriteImageFile", "fog.png") + "</Properties></Component></GameObject>");
 
     EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("dock"));
-    for (const char* picture : {"missing.png", "damaged.png"})
+    // One line for each picture, naming the object that wants it and its level, also after a visit elsewhere.
+    Koro::LevelManager& levels = Koro::LevelManager::getInstance();
+    ASSERT_TRUE(levels.setMainLevelName(ObjectName("map")));
+    ASSERT_TRUE(levels.setMainLevelName(ObjectName("dock")));
+    for (const auto& [picture, owner] :
+         {std::pair{"missing.png", "'lantern'"}, {"damaged.png", "'bell'"}, {"fog.png", "'fog'"}})
+    {
         EXPECT_TRUE(loggedError(picture)) << picture;
+        expectOneLineNaming(picture, {owner, "'dock'"});
+    }
 
     Journal journal;
     for (const char* name : {"lantern", "bell", "crate"})
@@ -519,6 +552,31 @@ TEST_F(SpriteTest, AMissingOrDamagedPictureIsLoggedAndTheLevelLoadsWithoutIt)
     spriteOf("crate").setSpriteImageFile("missing.png");
     clickAt(CrateX + NearCorner, CrateY + NearCorner);
     EXPECT_TRUE(journal.take().empty());
+}
+
+TEST_F(SpriteTest, AnAliasThatNamesNoFunctionIsWarnedOfOnceWithItsObjectAndLevel)
+{
+    const std::string misspelled = "Lighthouse.onObjectClickd";
+    bootInto("dock", sprite("lamp", "half.png", "0.1", "0.1", true,
+                            property("ScriptMouseClickLeft", misspelled) + property("ScriptMouseEnter", misspelled)) +
+                         sprite("buoy", "half.png", "0.3", "0.1", true,
+                                property("ScriptMouseClickLeft", "Lighthouse.onObjectClicked")));
+    Koro::Testing::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
+    Journal journal;
+    journal.listen(object("buoy"));
+    journal.answers["EventAliasRan"] = true;
+
+    for (int click = 0; click < 2; ++click)
+    {
+        clickAt(CrateX + OpaqueDX, CrateY + MiddleDY);
+        clickAt(PieceX + OpaqueDX, CrateY + MiddleDY);
+        EXPECT_EQ(journal.take(), (std::vector<std::string>{"buoy:EventMouseClickLeft", "buoy:EventAliasRan"}));
+    }
+    EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("dock")) << "the game goes on";
+    expectOneLineNaming(misspelled, {"WARNING", "'lamp'", "'dock'"});
+    for (const Koro::Testing::LogRecorder::Message& message : debugLog.messages)
+        EXPECT_EQ(message.text.find("onObjectClick"), std::string::npos) << message.text;
+    EXPECT_TRUE(logLinesNaming("Lighthouse.onObjectClicked").empty());
 }
 
 TEST_F(SpriteTest, AKeptLevelKeepsTheSpritesScriptAliases)
