@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 namespace Koro
 {
@@ -356,10 +357,22 @@ SharedAlphaMask TextureCache::getAlphaMask(const std::string& fileName, std::uin
     return {entry.size, std::move(mask)};
 }
 
+TextureCache::UserScope::UserScope(TextureCache& cache, std::string user)
+    : m_cache(cache), m_outer(std::exchange(cache.m_user, std::move(user)))
+{
+}
+
+TextureCache::UserScope::~UserScope()
+{
+    m_cache.m_user = std::move(m_outer);
+}
+
 void TextureCache::reportFailure(const std::string& name, const std::string& reason)
 {
-    if (m_reportedFailures.insert(name).second)
-        KORO_LOG_ERROR("Cannot load the picture \"" + name + "\": " + reason);
+    if (!m_reportedFailures.insert(name + '\n' + m_user).second)
+        return;
+    const std::string wanted = m_user.empty() ? std::string() : " of " + m_user;
+    KORO_LOG_ERROR("Cannot load the picture \"" + name + "\"" + wanted + ": " + reason);
 }
 
 std::uint32_t TextureCache::newPage(const Ogre::TexturePtr& texture, bool atlas)

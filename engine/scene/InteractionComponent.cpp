@@ -90,6 +90,18 @@ std::list<Property*> InteractionComponent::getPropertyList() const
     return list;
 }
 
+bool InteractionComponent::fire(const ObjectName& event, const EventArgs& args)
+{
+    // A listener may take the object away: the scope keeps both until the game object's listeners have run, and
+    // a game object that was destroyed meanwhile fires to no one.
+    const DestructionScope scope;
+    GameObject* owner = getGameObject();
+    if (PropertyHolderComponent::fire(event, args))
+        return true;
+    const bool use = event == EventActionPerformed || event == EventObjectsCombined;
+    return use && owner && owner->fire(event, args);
+}
+
 bool InteractionComponent::isIgnored() const
 {
     return getHeld<bool>(Slot::Ignored);

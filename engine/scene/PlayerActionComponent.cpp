@@ -124,9 +124,9 @@ bool PlayerActionComponent::_triggerAction(bool ignoreFlags)
     const refs::Ptr<InteractionComponent> slave = m_slave.lock();
     GameObject* combined = slave.isValid() ? slave->getGameObject() : nullptr;
     if (combined)
-        target->fire(InteractionComponent::EventObjectsCombined, ObjectsCombinedEventArgs(player, target, combined));
+        master->fire(InteractionComponent::EventObjectsCombined, ObjectsCombinedEventArgs(player, target, combined));
     else
-        target->fire(InteractionComponent::EventActionPerformed, ObjectEventArgs(player, target));
+        master->fire(InteractionComponent::EventActionPerformed, ObjectEventArgs(player, target));
     return true;
 }
 

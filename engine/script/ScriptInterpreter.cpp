@@ -242,6 +242,13 @@ bool ScriptInterpreter::executeScriptedEventHandlerAlias(ScriptObjectProxy* prox
     return executeScriptedEventHandlerAlias(alias, args);
 }
 
+bool ScriptInterpreter::hasScriptedEventHandlerAlias(ScriptObjectProxy* proxy, const ObjectName& alias)
+{
+    if (!alias.isValid())
+        return false;
+    return (proxy && isFunction(proxy->getTableName() + "." + alias.toString())) || isFunction(alias.toString());
+}
+
 bool ScriptInterpreter::isFunction(const std::string& path)
 {
     ScriptPackage::pushGlobal(m_state, path);

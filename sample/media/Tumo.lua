@@ -435,18 +435,12 @@ end
 
 Ending = {
     textSeconds = 30,
-    sign = "ending_sign",
-    -- The dark brown of the wood's grain, so that the word reads as carved into the sign.
-    signTextColor = "0.165 0.102 0.063 1",
 }
 
 function Ending.start()
     TumoApp:setSearchMaskEnabled(false)
     Interface:setVisible(false)
     App:showText(text("ID_ENDING_TEXT"), Ending.textSeconds)
-    local sign = spriteOf(Ending.sign)
-    sign:set("SpriteText", text("ID_ENDING_SIGN"))
-    sign:set("SpriteTextColor", Ending.signTextColor)
 end
 
 function Ending.onSignClicked(args)

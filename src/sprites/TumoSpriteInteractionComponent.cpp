@@ -5,6 +5,7 @@
 #include "TumoLayerStacking.h"
 #include "TumoSpriteGate.h"
 #include "TumoSpriteLayerComponent.h"
+#include "TumoSpriteOwner.h"
 #include "hud/TumoInterface.h"
 
 #include "KoroEventHandler.h"
@@ -24,6 +25,8 @@
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreTextureManager.h>
+
+#include <algorithm>
 
 namespace Tumo
 {
@@ -58,7 +61,6 @@ const Koro::ObjectName Editbox("Editbox");
 /// The size a sprite has while its picture is unknown.
 constexpr float FallbackTextureSide = 32.0f;
 
-/// The level on which a click goes from the alias straight to the player's action.
 /// The script function offered a click on a sprite the player was not asked to find.
 const char* const InvalidSpriteClickFunction = "onInvalidSpriteIconClicked";
 
@@ -278,13 +280,6 @@ Koro::GenericPropertyConstRef<Self, Koro::ObjectName>
     Self::InventoryHintProperty("InventoryHint", &Self::setInventoryHint, &Self::getInventoryHint, Group, Editbox,
                                 NoRange, NoRange, PropertyFlags);
 
-Koro::GenericPropertyConstRef<Self, std::string> Self::SpriteTextProperty("SpriteText", &Self::setSpriteText,
-                                                                          &Self::getSpriteText, Group, Editbox, NoRange,
-                                                                          NoRange, PropertyFlags);
-Koro::GenericPropertyConstRef<Self, Ogre::ColourValue>
-    Self::SpriteTextColorProperty("SpriteTextColor", &Self::setSpriteTextColor, &Self::getSpriteTextColor, Group,
-                                  ColorChooser, NoRange, NoRange, PropertyFlags);
-
 const Koro::ObjectName& Self::getComponentTypeName()
 {
     static const Koro::ObjectName name(SpriteInteractionComponentDesc::TypeName);
@@ -319,9 +314,7 @@ std::list<Koro::Property*> Self::getPropertyList() const
                                          &SpritePivotAsVector4Property,
                                          &SpriteRotationProperty,
                                          &ItemTypeNameProperty,
-                                         &InventoryHintProperty,
-                                         &SpriteTextProperty,
-                                         &SpriteTextColorProperty});
+                                         &InventoryHintProperty});
     return properties;
 }
 
@@ -339,9 +332,7 @@ Self::SpriteInteractionComponent(const Koro::ComponentDesc& desc) : Koro::Compon
 
 Self::~SpriteInteractionComponent()
 {
-    if (Koro::GameObject* owner = getGameObject())
-        for (const Koro::ObjectName& property : AnimatedProperties)
-            owner->stopAnimatingProperty(property);
+    stopOwnerAnimations(*this, AnimatedProperties);
 }
 
 void Self::initFromObjectDesc(const Koro::ObjectDesc& desc)
@@ -400,10 +391,6 @@ void Self::initialize()
         window->setFrameEnabled(DebugShowFrame);
         window->setFillEnabled(DebugShowBackground);
         setDebugBackgroundColor(DebugBackgroundColor);
-        window->setHorizontalAlignment(Koro::GUIWindow::WordWrapCentred);
-        window->setVerticalAlignment(Koro::GUIWindow::VertCentred);
-        setSpriteText(SpriteText);
-        setSpriteTextColor(SpriteTextColor);
         window->setEnabled(SpriteEnabled);
         refreshWindowOrder();
 
@@ -489,7 +476,7 @@ void Self::setSpriteImageFile(const std::string& file)
     SpriteImageFile = file;
     if (window)
     {
-        window->setImage(SpriteImageFile);
+        showOwnersPicture(*this, *window, SpriteImageFile);
         // A picture that cannot be shown takes no clicks either, whatever the one before it took.
         if (SpriteImageFile.empty() || !alphaMask.buildFromTexture(SpriteImageFile))
             alphaMask.clear();
@@ -708,20 +695,6 @@ void Self::setDebugBackgroundColor(const Ogre::ColourValue& colour)
         window->setColour(DebugBackgroundColor);
 }
 
-void Self::setSpriteText(const std::string& text)
-{
-    SpriteText = text;
-    if (window)
-        window->setText(text);
-}
-
-void Self::setSpriteTextColor(const Ogre::ColourValue& colour)
-{
-    SpriteTextColor = colour;
-    if (window)
-        window->setTextColour(colour);
-}
-
 void Self::setDebugShowFrame(bool show)
 {
     DebugShowFrame = show;
@@ -779,9 +752,23 @@ bool Self::executeInteractionScript(const Koro::ObjectName& alias, const Koro::E
         KORO_LOG_DEBUG(Koro::LogLevel::Error, "No script interpreter set.");
         return false;
     }
-    if (Koro::ScriptObjectProxy* proxy = interaction->getScriptProxy())
-        return interpreter->executeScriptedEventHandlerAlias(proxy, alias, args);
-    return interpreter->executeScriptedEventHandlerAlias(alias, args);
+    Koro::ScriptObjectProxy* proxy = interaction->getScriptProxy();
+    if (!interpreter->hasScriptedEventHandlerAlias(proxy, alias))
+    {
+        reportMissingAlias(alias);
+        return false;
+    }
+    return proxy ? interpreter->executeScriptedEventHandlerAlias(proxy, alias, args)
+                 : interpreter->executeScriptedEventHandlerAlias(alias, args);
+}
+
+void Self::reportMissingAlias(const Koro::ObjectName& alias)
+{
+    if (std::find(reportedAliases.begin(), reportedAliases.end(), alias) != reportedAliases.end())
+        return;
+    reportedAliases.push_back(alias);
+    KORO_LOG_WARNING("The script alias '" + alias.toString() + "' of " + describeOwner(*this) +
+                     " names no script function: the sprite's mouse event does nothing");
 }
 
 bool Self::triggerPlayerAction(const Koro::EventArgs& args)
@@ -799,8 +786,8 @@ bool Self::triggerPlayerAction(const Koro::EventArgs& args)
         action->setMasterObject(owner);
         return action->_triggerAction(false);
     }
-    // Listeners of the action hear it on the game object, where the player's action fires it too.
-    return owner->fire(Koro::InteractionComponent::EventActionPerformed, args);
+    // The interaction component passes it on to the listeners of the game object, as it does the player's action.
+    return interaction->fire(Koro::InteractionComponent::EventActionPerformed, args);
 }
 
 bool Self::roadEnds(bool handled) const

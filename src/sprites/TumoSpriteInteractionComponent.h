@@ -35,6 +35,7 @@
 #include <array>
 #include <list>
 #include <string>
+#include <vector>
 
 namespace Koro
 {
@@ -94,8 +95,6 @@ public:
     static Koro::GenericPropertyConstRef<Self, Koro::Rotate> SpriteRotationProperty;
     static Koro::GenericPropertyConstRef<Self, Koro::ObjectName> ItemTypeNameProperty;
     static Koro::GenericPropertyConstRef<Self, Koro::ObjectName> InventoryHintProperty;
-    static Koro::GenericPropertyConstRef<Self, std::string> SpriteTextProperty;
-    static Koro::GenericPropertyConstRef<Self, Ogre::ColourValue> SpriteTextColorProperty;
 
     static const Koro::ObjectName& getComponentTypeName();
     static unsigned int getComponentTypeID() { return TypeID; }
@@ -109,7 +108,7 @@ public:
     bool isInitialized() const override { return initialized; }
     /// Restacks the owner's sprite layer when this component joins an owner that is a layer's child.
     void onComponentAddedToOwner(Koro::Component* component) override;
-    /// The base's properties, then the sprite's 28.
+    /// The base's properties, then the sprite's 26.
     std::list<Koro::Property*> getPropertyList() const override;
     /// A "SpriteInteraction" description sets every property, the script aliases included; any other goes to the
     /// base alone.
@@ -184,13 +183,6 @@ public:
     /// The text id of the inventory hint.
     void setInventoryHint(const Koro::ObjectName& hint) { InventoryHint = hint; }
     const Koro::ObjectName& getInventoryHint() const { return InventoryHint; }
-    /// A text drawn by the GUI over the picture, centred in it, in the GUI's default font: a script sets it from
-    /// the string tables, so that a picture carries no words. Not kept in the description: a script that wants
-    /// it sets it again whenever its level starts.
-    void setSpriteText(const std::string& text);
-    const std::string& getSpriteText() const { return SpriteText; }
-    void setSpriteTextColor(const Ogre::ColourValue& colour);
-    const Ogre::ColourValue& getSpriteTextColor() const { return SpriteTextColor; }
 
     // Services for the screen layout, the layers and the heads-up display.
     /// Null while the component is not initialized.
@@ -224,10 +216,12 @@ public:
     /// Whether the sprite reacts at all: "Main" on top, and the owner's interaction flags shared by the player's
     /// action flags unless either component is missing, and the interaction not ignored.
     bool canInteract();
-    /// Runs the alias through the script interpreter; false for the empty alias and when it is not handled.
+    /// Runs the alias through the script interpreter; false for the empty alias and when it is not handled. An
+    /// alias that names no script function is warned of once, with the owner and its level.
     bool executeInteractionScript(const Koro::ObjectName& alias, const Koro::EventArgs& args);
-    /// The player's action on the owner, or without a player's action component the owner's
-    /// `InteractionComponent::EventActionPerformed`.
+    /// The player's action on the owner, or without a player's action component
+    /// `InteractionComponent::EventActionPerformed` fired on the owner's interaction component, which its game
+    /// object's listeners hear too.
     bool triggerPlayerAction(const Koro::EventArgs& args);
 
     // Jigsaw pieces: the rotation is the choice among four picture files.
@@ -245,6 +239,7 @@ private:
     bool ownerNameContains(const char* part) const;
     /// Whether the road of a click stops: a step took the click, or took the sprite down while it ran.
     bool roadEnds(bool handled) const;
+    void reportMissingAlias(const Koro::ObjectName& alias);
     /// Fires the component event and, when no listener takes it, runs the alias with (owner, window).
     bool relayMouseEvent(const Koro::ObjectName& event, const Koro::ObjectName& alias, const Koro::EventArgs& args);
     /// The connections to the element, the input system and the owner, which `deinitialize` ends; the one of the
@@ -277,8 +272,6 @@ private:
     bool DebugShowFrame = false;
     bool DebugShowBackground = true;
     Ogre::ColourValue DebugBackgroundColor{0.3f, 0.5f, 0.7f, 1.0f};
-    std::string SpriteText;
-    Ogre::ColourValue SpriteTextColor = Ogre::ColourValue::White;
 
     ConnectionPtr mouseDoubleClickConnection;
     ConnectionPtr mouseClickLeftConnection;
@@ -294,6 +287,8 @@ private:
     /// The owner had no interaction component when last searched, and gained no component since.
     bool interactionSought = false;
     refs::WeakPtr<Koro::PlayerActionComponent> playerActionComponent;
+    /// The aliases that named no script function, warned of already.
+    std::vector<Koro::ObjectName> reportedAliases;
 };
 
 } // namespace Tumo

@@ -3,6 +3,7 @@
 #include "TumoApplicationModule.h"
 #include "TumoSpriteGate.h"
 #include "TumoSpriteInteractionComponent.h"
+#include "TumoSpriteOwner.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
@@ -37,6 +38,10 @@ constexpr float HiddenAlpha = 0.001f;
 constexpr int SpriteDrawingLayer = 49;
 /// The one layer that a level starts with hidden: the map, which the player opens.
 const Koro::ObjectName HiddenAtStart("layer_map_1");
+
+/// The properties the destructor stops animating on the owner, in this order.
+const Koro::ObjectName AnimatedProperties[] = {"SpriteAlpha", "SpritePositionAsVector4", "SpriteSizeAsVector4",
+                                               "SpritePivotAsVector4", "DebugBackgroundColor"};
 
 /// Sprites and layers hear the mouse before the heads-up display and the menus.
 constexpr unsigned int MousePriority = 100;
@@ -173,8 +178,10 @@ SpriteLayerComponent::SpriteLayerComponent(const Koro::ComponentDesc& desc) : Ko
     initFromObjectDesc(desc);
 }
 
-// Animations of the layer's properties run on the component itself, which ends them as it goes.
-SpriteLayerComponent::~SpriteLayerComponent() = default;
+SpriteLayerComponent::~SpriteLayerComponent()
+{
+    stopOwnerAnimations(*this, AnimatedProperties);
+}
 
 void SpriteLayerComponent::initialize()
 {
@@ -289,7 +296,7 @@ void SpriteLayerComponent::setSpriteImageFile(const std::string& file)
     m_spriteImageFile = file;
     if (m_window)
     {
-        m_window->setImage(file);
+        showOwnersPicture(*this, *m_window, file);
         if (file.empty())
             m_alphaMask.clear();
         else

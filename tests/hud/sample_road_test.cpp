@@ -257,8 +257,6 @@ TEST_P(SampleRunTest, AWholeRunOnTheRelaxedDifficultyLogsNoErrorWarningOrMissing
     ASSERT_EQ(mainLevel(), "chart_puzzle");
     playChart();
     ASSERT_EQ(mainLevel(), "ending");
-    // The sign's word comes from the string table.
-    EXPECT_EQ(sprite("ending_sign")->getWindow()->getText(), "Title");
     clickObject("ending_sign");
     game().advance(SettleSeconds);
     EXPECT_EQ(mainLevel(), "intro");

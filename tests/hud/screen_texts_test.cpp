@@ -340,7 +340,7 @@ TEST_P(ScreenTextsTest, EveryTextFitsItsElementAndCoversNoOther)
              Tumo::Testing::clickObject(game(), GetParam(), Step, "item_jigsaw_chart_nw");
              game().advance(SettleSeconds);
          }},
-        {"ending", {"ending_sign", "Koro/MessageText"}, [&] { enterLevel("ending"); }},
+        {"ending", {"Koro/MessageText"}, [&] { enterLevel("ending"); }},
     };
     EXPECT_TRUE(splashSeen);
     for (const Screen& screen : screens)

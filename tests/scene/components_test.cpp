@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,26 +39,34 @@ protected:
     Koro::ComponentProvider provider;
 };
 
+/// Notes each use it hears, as "where: what who object", in a list it may share, and answers as told.
 class ActionRecorder
 {
 public:
+    ActionRecorder(std::vector<std::string>& events, std::string where, bool takes)
+        : events(events), where(std::move(where)), takes(takes)
+    {
+    }
+
     bool onPerformed(const Koro::EventArgs& args)
     {
         const auto& action = Koro::ObjectEventArgs::toSelfType(args);
-        events.push_back("performed " + nameOf(action.getObject()) + " " + nameOf(action.getSecondObject()));
-        return false;
+        events.push_back(where + ": performed " + nameOf(action.getObject()) + " " + nameOf(action.getSecondObject()));
+        return takes;
     }
     bool onCombined(const Koro::EventArgs& args)
     {
         const auto& action = Koro::ObjectsCombinedEventArgs::toSelfType(args);
-        events.push_back("combined " + nameOf(action.getObject()) + " " + nameOf(action.getSecondObject()) + " " +
-                         nameOf(action.getCombinedObject()));
-        return false;
+        events.push_back(where + ": combined " + nameOf(action.getObject()) + " " + nameOf(action.getSecondObject()) +
+                         " " + nameOf(action.getCombinedObject()));
+        return takes;
     }
 
-    std::vector<std::string> events;
-
 private:
+    std::vector<std::string>& events;
+    std::string where;
+    bool takes;
+
     static std::string nameOf(const Koro::Object* object) { return object ? object->getNameAsString() : "null"; }
 };
 
@@ -70,16 +79,55 @@ TEST_F(ComponentsTest, TriggeringAnActionFiresOnTheMasterWithOrWithoutASlave)
         unsigned int actionFlags;
         bool ignored;
         bool ignoreFlags;
+        bool componentTakesIt;
         bool triggered;
         std::vector<std::string> events;
     };
     const unsigned int all = Koro::PlayerActionComponent::AllActionFlags;
+    // The master's interaction component fires; its game object hears what the component's listeners leave.
     const Case cases[] = {
-        {"with a slave", true, all, false, false, true, {"combined hero door key"}},
-        {"without a slave", false, all, false, false, true, {"performed hero door"}},
-        {"flags that do not meet", false, 2, false, false, false, {}},
-        {"an ignored master", true, all, true, false, false, {}},
-        {"flags ignored", false, 2, true, true, true, {"performed hero door"}},
+        {"with a slave",
+         true,
+         all,
+         false,
+         false,
+         false,
+         true,
+         {"component: combined hero door key", "object: combined hero door key"}},
+        {"without a slave",
+         false,
+         all,
+         false,
+         false,
+         false,
+         true,
+         {"component: performed hero door", "object: performed hero door"}},
+        {"taken by a listener of the component",
+         false,
+         all,
+         false,
+         false,
+         true,
+         true,
+         {"component: performed hero door"}},
+        {"taken by a listener of the component, with a slave",
+         true,
+         all,
+         false,
+         false,
+         true,
+         true,
+         {"component: combined hero door key"}},
+        {"flags that do not meet", false, 2, false, false, false, false, {}},
+        {"an ignored master", true, all, true, false, false, false, {}},
+        {"flags ignored",
+         false,
+         2,
+         true,
+         true,
+         false,
+         true,
+         {"component: performed hero door", "object: performed hero door"}},
     };
     for (const Case& c : cases)
     {
@@ -93,11 +141,18 @@ TEST_F(ComponentsTest, TriggeringAnActionFiresOnTheMasterWithOrWithoutASlave)
         ASSERT_TRUE(action.isValid());
         EXPECT_FALSE(action->_triggerAction(true));
 
-        ActionRecorder recorder;
+        std::vector<std::string> events;
+        ActionRecorder onComponent(events, "component", c.componentTakesIt);
+        ActionRecorder onObject(events, "object", false);
+        Koro::InteractionComponent& interaction = *door.getInteractionComponent().lock();
         auto connections = {
-            Koro::connectHandler(door, Koro::InteractionComponent::EventActionPerformed, &recorder,
+            Koro::connectHandler(interaction, Koro::InteractionComponent::EventActionPerformed, &onComponent,
                                  &ActionRecorder::onPerformed),
-            Koro::connectHandler(door, Koro::InteractionComponent::EventObjectsCombined, &recorder,
+            Koro::connectHandler(interaction, Koro::InteractionComponent::EventObjectsCombined, &onComponent,
+                                 &ActionRecorder::onCombined),
+            Koro::connectHandler(door, Koro::InteractionComponent::EventActionPerformed, &onObject,
+                                 &ActionRecorder::onPerformed),
+            Koro::connectHandler(door, Koro::InteractionComponent::EventObjectsCombined, &onObject,
                                  &ActionRecorder::onCombined),
         };
         action->setActionFlags(c.actionFlags);
@@ -106,10 +161,30 @@ TEST_F(ComponentsTest, TriggeringAnActionFiresOnTheMasterWithOrWithoutASlave)
         action->setSlaveObject(c.withSlave ? &key : nullptr);
 
         EXPECT_EQ(action->_triggerAction(c.ignoreFlags), c.triggered);
-        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(events, c.events);
         EXPECT_EQ(action->getLastInteractorName(), c.triggered ? ObjectName("door") : ObjectName());
         EXPECT_EQ(action->getLastInteractor().get(), c.triggered ? door.getInteractionComponent().get() : nullptr);
     }
+}
+
+TEST_F(ComponentsTest, OnlyTheEventsOfAUseGoOnFromTheInteractionComponentToItsObject)
+{
+    GameObject door("door");
+    door.addComponent(TypeID::Interaction);
+    Koro::InteractionComponent& interaction = *door.getInteractionComponent().lock();
+    std::vector<std::string> events;
+    ActionRecorder onObject(events, "object", false);
+    const ObjectName other("EventOther");
+    interaction.addEvent(other);
+    const auto connections = {
+        Koro::connectHandler(door, Koro::InteractionComponent::EventActionPerformed, &onObject,
+                             &ActionRecorder::onPerformed),
+        Koro::connectHandler(door, other, &onObject, &ActionRecorder::onPerformed),
+    };
+    EXPECT_FALSE(interaction.fire(other, Koro::ObjectEventArgs(&door, &door)));
+    EXPECT_FALSE(
+        interaction.fire(Koro::InteractionComponent::EventActionPerformed, Koro::ObjectEventArgs(&door, &door)));
+    EXPECT_EQ(events, std::vector<std::string>{"object: performed door door"});
 }
 
 TEST_F(ComponentsTest, APlayerHasEveryActionFlagAndAnObjectInteractionFlagOne)

@@ -5,6 +5,7 @@
 #include "app/GameDirectory.h"
 #include "core/Recorders.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
+#include "sprites/TumoSpriteLayerComponent.h"
 #include "support/GameFixture.h"
 #include "support/Pictures.h"
 
@@ -19,6 +20,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/gui/PixelBuffer.h"
 #include "engine/input/InputEventArgs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/GameState.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/Level.h"
@@ -90,6 +92,10 @@ function onSpriteClicked(args)
 end
 function onInvalidSpriteIconClicked(args)
     return args:getSecondObject():fire("EventInvalidClick")
+end
+Lighthouse = {}
+function Lighthouse.onObjectClicked(args)
+    return args:getObject():fire("EventAliasRan")
 end
 )";
 const char* const AliasName = "onSpriteClicked";
@@ -202,11 +208,30 @@ protected:
     /// Whether an error line of the log names the part.
     bool loggedError(const std::string& part)
     {
-        std::istringstream lines(game().logText());
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("ERROR") && line.find(part) != std::string::npos)
+        for (const std::string& line : logLinesNaming(part))
+            if (line.starts_with("ERROR"))
                 return true;
         return false;
+    }
+
+    /// The lines of the log that name the part.
+    std::vector<std::string> logLinesNaming(const std::string& part)
+    {
+        std::vector<std::string> found;
+        std::istringstream lines(game().logText());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+    /// Exactly one line of the log names the part, and it names each of the others too.
+    void expectOneLineNaming(const std::string& part, const std::vector<std::string>& others)
+    {
+        const std::vector<std::string> lines = logLinesNaming(part);
+        ASSERT_EQ(lines.size(), 1u) << part << "\n" << game().logText();
+        for (const std::string& other : others)
+            EXPECT_NE(lines.front().find(other), std::string::npos) << lines.front() << " does not name " << other;
     }
 
     /// A click after a move from elsewhere, so that the hover test runs for it.
@@ -388,6 +413,63 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
     EXPECT_TRUE(debugLog.logged(Koro::LogLevel::Error, "No interaction component available."));
 }
 
+TEST_F(SpriteTest, TheActionAtTheRoadsEndIsFiredOnTheOwnersInteractionComponent)
+{
+    // No alias, and no listener takes the click: it ends in the action, with or without a player to act.
+    bootInto("dock", sprite("crate", "half.png", "0.1", "0.1"));
+    Tumo::TumoApplicationModule& module =
+        *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
+    GameObject* hero = module.getPlayer();
+    const std::string heroName = hero->getNameAsString();
+
+    struct Listener
+    {
+        std::vector<std::string>* heard;
+        std::string where;
+        bool takes;
+        bool hear(const Koro::EventArgs& args)
+        {
+            const auto& action = Koro::ObjectEventArgs::toSelfType(args);
+            heard->push_back(where + ": " + action.getObject()->getNameAsString() + " on " +
+                             action.getSecondObject()->getNameAsString());
+            return takes;
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        bool withPlayer;
+        bool componentTakesIt;
+        std::vector<std::string> heard;
+    };
+    // Without a player the sprite fires with (its element, its owner); the element is named after the owner.
+    const Case cases[] = {
+        {"the player's action",
+         true,
+         false,
+         {"component: " + heroName + " on crate", "object: " + heroName + " on crate"}},
+        {"the player's action, taken at the component", true, true, {"component: " + heroName + " on crate"}},
+        {"no player", false, false, {"component: crate on crate", "object: crate on crate"}},
+        {"no player, taken at the component", false, true, {"component: crate on crate"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> heard;
+        Listener onComponent{&heard, "component", c.componentTakesIt};
+        Listener onObject{&heard, "object", false};
+        const auto connections = {
+            Koro::connectHandler(*object("crate").getComponent<Koro::InteractionComponent>(false),
+                                 Koro::InteractionComponent::EventActionPerformed, &onComponent, &Listener::hear),
+            Koro::connectHandler(object("crate"), Koro::InteractionComponent::EventActionPerformed, &onObject,
+                                 &Listener::hear),
+        };
+        module.setPlayer(c.withPlayer ? hero : nullptr);
+        clickAt(CrateX + OpaqueDX, CrateY + MiddleDY);
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+    module.setPlayer(hero);
+}
+
 TEST_F(SpriteTest, ASpriteFreedByAListenerOfItsClickEndsTheRoadThere)
 {
     bootInto("dock", clickLevel());
@@ -433,11 +515,21 @@ TEST_F(SpriteTest, AMissingOrDamagedPictureIsLoggedAndTheLevelLoadsWithoutIt)
 {
     writeTextFile(directory.levelFolder("dock") / "damaged.png", "\x89PNG\r\n\x1a\n not a picture after all");
     bootInto("dock", sprite("lantern", "missing.png", "0.3", "0.1") + sprite("bell", "damaged.png", "0.5", "0.1") +
-                         sprite("crate", "half.png", "0.1", "0.1"));
+                         sprite("crate", "half.png", "0.1", "0.1") +
+                         "<GameObject name=\"fog\"><Component type=\"SpriteLayer\"><Properties>" +
+                         property("SpriteImageFile", "fog.png") + "</Properties></Component></GameObject>");
 
     EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("dock"));
-    for (const char* picture : {"missing.png", "damaged.png"})
+    // One line for each picture, naming the object that wants it and its level, also after a visit elsewhere.
+    Koro::LevelManager& levels = Koro::LevelManager::getInstance();
+    ASSERT_TRUE(levels.setMainLevelName(ObjectName("map")));
+    ASSERT_TRUE(levels.setMainLevelName(ObjectName("dock")));
+    for (const auto& [picture, owner] :
+         {std::pair{"missing.png", "'lantern'"}, {"damaged.png", "'bell'"}, {"fog.png", "'fog'"}})
+    {
         EXPECT_TRUE(loggedError(picture)) << picture;
+        expectOneLineNaming(picture, {owner, "'dock'"});
+    }
 
     Journal journal;
     for (const char* name : {"lantern", "bell", "crate"})
@@ -460,6 +552,31 @@ TEST_F(SpriteTest, AMissingOrDamagedPictureIsLoggedAndTheLevelLoadsWithoutIt)
     spriteOf("crate").setSpriteImageFile("missing.png");
     clickAt(CrateX + NearCorner, CrateY + NearCorner);
     EXPECT_TRUE(journal.take().empty());
+}
+
+TEST_F(SpriteTest, AnAliasThatNamesNoFunctionIsWarnedOfOnceWithItsObjectAndLevel)
+{
+    const std::string misspelled = "Lighthouse.onObjectClickd";
+    bootInto("dock", sprite("lamp", "half.png", "0.1", "0.1", true,
+                            property("ScriptMouseClickLeft", misspelled) + property("ScriptMouseEnter", misspelled)) +
+                         sprite("buoy", "half.png", "0.3", "0.1", true,
+                                property("ScriptMouseClickLeft", "Lighthouse.onObjectClicked")));
+    Koro::Testing::LogRecorder debugLog(*Koro::LogManager::getInstance().getDefaultDebugLog());
+    Journal journal;
+    journal.listen(object("buoy"));
+    journal.answers["EventAliasRan"] = true;
+
+    for (int click = 0; click < 2; ++click)
+    {
+        clickAt(CrateX + OpaqueDX, CrateY + MiddleDY);
+        clickAt(PieceX + OpaqueDX, CrateY + MiddleDY);
+        EXPECT_EQ(journal.take(), (std::vector<std::string>{"buoy:EventMouseClickLeft", "buoy:EventAliasRan"}));
+    }
+    EXPECT_EQ(Koro::LevelManager::getInstance().getMainLevelName(), ObjectName("dock")) << "the game goes on";
+    expectOneLineNaming(misspelled, {"WARNING", "'lamp'", "'dock'"});
+    for (const Koro::Testing::LogRecorder::Message& message : debugLog.messages)
+        EXPECT_EQ(message.text.find("onObjectClick"), std::string::npos) << message.text;
+    EXPECT_TRUE(logLinesNaming("Lighthouse.onObjectClicked").empty());
 }
 
 TEST_F(SpriteTest, AKeptLevelKeepsTheSpritesScriptAliases)
@@ -536,6 +653,60 @@ TEST(SpriteWithoutWindow, TheCentreIsWhereTheSpriteWouldBeDrawn)
     const refs::Ptr<SpriteInteractionComponent> sprite = refs::makePtr<SpriteInteractionComponent>(desc);
     ASSERT_EQ(sprite->getWindow(), nullptr);
     EXPECT_EQ(sprite->getSpriteCenter(), UVector2({0.5f, 0.0f}, {0.25f, -16.0f}));
+}
+
+TEST(SpriteProperties, EachComponentListsItsOwnAfterTheBasesInOrder)
+{
+    // Levels and scripts reach the properties by name, animations only the animable ones, the editor only the
+    // editable ones.
+    const auto describe = [](const std::list<Koro::Property*>& all, std::size_t skipped)
+    {
+        std::vector<std::string> own;
+        for (const Koro::Property* property : all)
+            if (skipped > 0)
+                --skipped;
+            else
+                own.push_back(property->getName().toString() + (property->isAnimable() ? " animable" : "") +
+                              (property->isUserEditable() ? "" : " fixed"));
+        return own;
+    };
+    const refs::Ptr<SpriteInteractionComponent> sprite =
+        refs::makePtr<SpriteInteractionComponent>(Tumo::SpriteInteractionComponentDesc());
+    EXPECT_EQ(describe(sprite->getPropertyList(), sprite->Koro::Component::getPropertyList().size()),
+              (std::vector<std::string>{"SpriteImageFile",
+                                        "SpritePosition fixed",
+                                        "SpritePositionRelative animable",
+                                        "SpriteSize fixed",
+                                        "SpriteScaleFactor animable",
+                                        "SpriteScaleFactorInventory animable",
+                                        "SpritePivot fixed",
+                                        "SpritePivotRelative animable",
+                                        "SpriteVisible",
+                                        "SpriteAlpha animable",
+                                        "DebugShowFrame",
+                                        "DebugShowBackground",
+                                        "DebugBackgroundColor",
+                                        "ScriptMouseDoubleClickLeft",
+                                        "ScriptMouseClickLeft",
+                                        "ScriptMouseClickRight",
+                                        "ScriptMouseEnter",
+                                        "ScriptMouseLeave",
+                                        "UseAlphaMask",
+                                        "SpriteEnabled",
+                                        "SpritePositionAsVector4 animable fixed",
+                                        "SpriteSizeAsVector4 animable fixed",
+                                        "SpritePivotAsVector4 animable fixed",
+                                        "SpriteRotation",
+                                        "ItemTypeName",
+                                        "InventoryHint"}));
+    const refs::Ptr<Tumo::SpriteLayerComponent> layer =
+        refs::makePtr<Tumo::SpriteLayerComponent>(Tumo::SpriteLayerComponentDesc());
+    EXPECT_EQ(describe(layer->getPropertyList(), layer->Koro::Component::getPropertyList().size()),
+              (std::vector<std::string>{"SpriteImageFile", "SpritePosition fixed", "SpriteSize fixed",
+                                        "SpritePivot fixed", "SpriteVisible", "SpriteEnabled", "SpriteAlpha animable",
+                                        "DebugShowFrame", "DebugShowBackground", "DebugBackgroundColor",
+                                        "LayerZValue animable", "SpritePositionAsVector4 animable fixed",
+                                        "SpriteSizeAsVector4 animable fixed", "SpritePivotAsVector4 animable fixed"}));
 }
 
 // --- The cost of a load ---------------------------------------------------------------------------------------------

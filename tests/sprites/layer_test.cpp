@@ -11,6 +11,7 @@
 
 #include "KoroComponentFactory.h"
 #include "KoroEventHandler.h"
+#include "engine/core/Animation.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
@@ -456,6 +457,53 @@ TEST_F(LayerTest, ALayerKeepsItsStateAcrossALevelChange)
     // Every layout scales a picture's size; a layer without one keeps its own through all of them.
     EXPECT_EQ(layerOf("floor").getSpriteSize(), UVector2({0.0f, 25.0f}, {0.0f, 25.0f}));
     EXPECT_EQ(layerOf("frame").getSpriteSize(), UVector2({0.0f, 100.0f}, {0.0f, 100.0f}));
+}
+
+TEST_F(LayerTest, AGoingSpriteComponentStopsItsAnimatedPropertiesOnItsOwner)
+{
+    bootDock("", {}, {640, 480});
+    // The owner hands a name to the first of its components that holds the property; with the going one gone,
+    // that is the other. So what the going one stops shows on the one that stays.
+    struct Case
+    {
+        const char* going;
+        const char* staying;
+        std::vector<const char*> stopped;
+        std::vector<const char*> running;
+    };
+    const std::vector<const char*> shared{"SpriteAlpha", "SpritePositionAsVector4", "SpriteSizeAsVector4",
+                                          "SpritePivotAsVector4"};
+    const Case cases[] = {
+        {"SpriteLayer",
+         "SpriteInteraction",
+         shared,
+         {"SpriteScaleFactor", "SpriteScaleFactorInventory", "SpritePositionRelative", "SpritePivotRelative"}},
+        {"SpriteInteraction", "SpriteLayer", shared, {"LayerZValue"}},
+    };
+    Koro::ComponentProvider& provider = Koro::ComponentProvider::getInstance();
+    Koro::AnimationManager& animations = Koro::AnimationManager::getInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.going);
+        GameObject owner("both");
+        // Each would show the one element named after their owner: the going one lets it go before the other comes.
+        owner.createComponent(*provider.createDesc(Koro::ObjectName(c.going)))->deinitialize();
+        Koro::Component& staying = *owner.createComponent(*provider.createDesc(Koro::ObjectName(c.staying)));
+        for (const auto* names : {&c.stopped, &c.running})
+            for (const char* name : *names)
+                ASSERT_NE(staying.animate(Koro::ObjectName(name), staying.get(Koro::ObjectName(name)), 10.0f, 0),
+                          nullptr)
+                    << name;
+
+        const unsigned int goingType = c.going == std::string("SpriteLayer")
+                                           ? SpriteLayerComponent::getComponentTypeID()
+                                           : SpriteInteractionComponent::TypeID;
+        ASSERT_TRUE(owner.removeComponent(goingType));
+        for (const char* name : c.stopped)
+            EXPECT_FALSE(animations.isAnimating(&staying, Koro::ObjectName(name))) << name;
+        for (const char* name : c.running)
+            EXPECT_TRUE(animations.isAnimating(&staying, Koro::ObjectName(name))) << name;
+    }
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 /// for it by name finds its size and pixels; a compressed DDS stays as it is. Pictures up to `Settings::maxPackedSize`
 /// on each side are also copied into shared atlas pages, with a one-pixel border that repeats their edge, and drawn
 /// from there, so that many of them draw in one call and none bleeds into its neighbour. A file that is missing or
-/// does not decode is logged once and gives an id that draws nothing.
+/// does not decode gives an id that draws nothing and is logged once, or, while a `UserScope` names who wants it,
+/// once for each such user.
 ///
 /// Every `acquire` or `create` counts one reference, and every `release` drops one; the texture goes with its last
 /// reference. `TextureRef` does the counting for an owner. A decoded picture whose texture the cache made at the
@@ -69,6 +70,21 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
+
+    /// While one lives, a picture that fails to load is logged as the picture of `user`, a text such as "'lamp' on
+    /// the level 'harbour'" that tells a maker where the file is wanted. Scopes nest; the innermost one counts.
+    class UserScope
+    {
+    public:
+        UserScope(TextureCache& cache, std::string user);
+        ~UserScope();
+        UserScope(const UserScope&) = delete;
+        UserScope& operator=(const UserScope&) = delete;
+
+    private:
+        TextureCache& m_cache;
+        std::string m_outer;
+    };
 
     /// The picture of that file, loaded on first use; counts one reference. Never `NoTexture`: a picture that
     /// cannot be loaded gets an id that draws nothing.
@@ -136,7 +152,10 @@ private:
     std::vector<Page> m_pages;
     std::vector<std::uint32_t> m_freePages;
     std::unordered_map<std::string, std::uint32_t> m_byName;
+    /// The failures logged already, each as the file name and the user, one line apart.
     std::unordered_set<std::string> m_reportedFailures;
+    /// Who wants the pictures being loaded; empty outside a `UserScope`.
+    std::string m_user;
     std::size_t m_unnamedCount = 0;
     unsigned int m_pageSerial = 0;
     std::uint32_t m_lastAtlasPage = 0;

@@ -1,8 +1,10 @@
 #pragma once
 /// What the player can do with a game object: the interaction flags a player's action flags must share, whether
 /// the object is ignored, its descriptive name (a text id), the cursor and interaction shown over it, and where
-/// an actor stands to use it. The object fires `EventActionPerformed` when it is used and `EventObjectsCombined`
-/// when another object is used on it (see `PlayerActionComponent::_triggerAction`).
+/// an actor stands to use it. The component fires `EventActionPerformed` when its object is used and
+/// `EventObjectsCombined` when another object is used on it (see `PlayerActionComponent::_triggerAction`); both go on
+/// to the game object's listeners unless a listener of the component took them, so that whoever listens on the game
+/// object hears every use, also one that others fire on the game object itself.
 ///
 /// The description's type name is "Interaction"; its XML keys are "m_" followed by the property names.
 
@@ -35,9 +37,9 @@ class InteractionComponent : public PropertyHolderComponent
 public:
     using DescType = InteractionComponentDesc;
 
-    /// Fired on the game object when it is used; the arguments are `ObjectEventArgs` (who acts, the object).
+    /// Fired when the object is used; the arguments are `ObjectEventArgs` (who acts, the object).
     static const ObjectName EventActionPerformed;
-    /// Fired on the game object when another is used on it; the arguments are `ObjectsCombinedEventArgs`.
+    /// Fired when another object is used on it; the arguments are `ObjectsCombinedEventArgs`.
     static const ObjectName EventObjectsCombined;
 
     static GenericBitMaskProperty<InteractionComponent, unsigned int> InteractionFlags;
@@ -53,6 +55,10 @@ public:
     ~InteractionComponent() override;
 
     std::list<Property*> getPropertyList() const override;
+    /// The component's own listeners first; the two events of a use then go on to the game object's listeners
+    /// unless one of those took it.
+    bool fire(const ObjectName& event, const EventArgs& args) override;
+    using PropertyHolderComponent::fire;
 
     unsigned int getInteractionFlags() const { return m_interactionFlags; }
     void setInteractionFlags(unsigned int flags) { m_interactionFlags = flags; }

@@ -4,9 +4,10 @@
 /// interactor the object acted on most recently. All three are held weakly, through their interaction
 /// components, so an object may go at any time.
 ///
-/// `_triggerAction` carries the action out: the master's game object fires
+/// `_triggerAction` carries the action out: the master's interaction component fires
 /// `InteractionComponent::EventObjectsCombined` when there is a slave object, else
-/// `InteractionComponent::EventActionPerformed`, with the player as the sender.
+/// `InteractionComponent::EventActionPerformed`, with the player as the sender; the master's game object hears it
+/// too.
 
 #include "KoroProperty.h"
 #include "engine/scene/ComponentTypes.h"

@@ -74,6 +74,9 @@ public:
     bool executeScriptedEventHandlerAlias(const ObjectName& alias, const EventArgs& args);
     /// The proxy's table function of that name, called with the table as self, else the global function.
     bool executeScriptedEventHandlerAlias(ScriptObjectProxy* proxy, const ObjectName& alias, const EventArgs& args);
+    /// Whether `executeScriptedEventHandlerAlias` with these would find a function to call; logs nothing, so that
+    /// the alias's holder can say what names it.
+    bool hasScriptedEventHandlerAlias(ScriptObjectProxy* proxy, const ObjectName& alias);
 
 private:
     class Allocator;
