@@ -10,6 +10,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/input/InputEventArgs.h"
 #include "engine/platform/LocalDate.h"
+#include "engine/runtime/Application.h"
 
 namespace Tumo
 {
@@ -130,7 +131,8 @@ void MenuSlotListLayout::fadeIn(float duration)
 {
     resetSelection();
     MenuLayout::fadeIn(duration);
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         saveGameList = module->getSaveGameInfoList(includesCurrentGame);
     else
         saveGameList.clear();

@@ -19,6 +19,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/gui/PixelBuffer.h"
 #include "engine/input/InputEventArgs.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/GameState.h"
 #include "engine/scene/InteractionComponent.h"
 #include "engine/scene/Level.h"
@@ -284,7 +285,8 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
     Koro::GameStateManager::registerObjectFactory(new Koro::GameStateManager::SpecializedFactory<Overlay>(overlay));
     states.create(overlay, overlay);
     Koro::InteractionComponent& crateInteraction = *object("crate").getComponent<Koro::InteractionComponent>(false);
-    Tumo::TumoApplicationModule& module = *Tumo::TumoApplicationModule::fromApplication();
+    Tumo::TumoApplicationModule& module =
+        *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     GameObject* hero = module.getPlayer();
 
     const std::vector<std::string> wholeRoad{"crate:EventMouseClickLeft", "crate:EventAliasRan",
