@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/OgreResourceLoader.h"
 #include "engine/core/ResourceLoader.h"
 #include "engine/core/StringUtil.h"
 #include "engine/input/GuiRouter.h"
@@ -170,32 +171,11 @@ class GameResourceLoader : public ResourceLoader
 public:
     explicit GameResourceLoader(const std::string& gameDirectory) : m_files({gameDirectory}) {}
 
-    bool exists(const std::string& name) override { return inResourceGroups(name) || m_files.exists(name); }
+    bool exists(const std::string& name) override { return m_groups.exists(name) || m_files.exists(name); }
 
     bool loadRawData(const std::string& name, std::vector<unsigned char>& out) override
     {
-        out.clear();
-        if (!inResourceGroups(name))
-            return m_files.loadRawData(name, out);
-        try
-        {
-            Ogre::DataStreamPtr stream = Ogre::ResourceGroupManager::getSingleton().openResource(
-                name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
-            out.resize(stream->size());
-            if (stream->read(out.data(), out.size()) != out.size())
-            {
-                KORO_LOG_ERROR("Cannot read the resource '" + name + "' to its end");
-                out.clear();
-                return false;
-            }
-            return true;
-        }
-        catch (const Ogre::Exception& e)
-        {
-            KORO_LOG_ERROR("Cannot open the resource '" + name + "': " + e.getDescription());
-            out.clear();
-            return false;
-        }
+        return m_groups.exists(name) ? m_groups.loadRawData(name, out) : m_files.loadRawData(name, out);
     }
 
     bool storeRawData(const std::string& path, const std::vector<unsigned char>& data) override
@@ -204,12 +184,7 @@ public:
     }
 
 private:
-    static bool inResourceGroups(const std::string& name)
-    {
-        Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr();
-        return groups && groups->resourceExistsInAnyGroup(name);
-    }
-
+    OgreResourceLoader m_groups;
     FileResourceLoader m_files;
 };
 

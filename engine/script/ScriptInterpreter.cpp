@@ -219,17 +219,17 @@ bool ScriptInterpreter::executeScriptedEventHandler(const std::string& functionN
 
 bool ScriptInterpreter::executeScriptedEventHandlerAlias(const ObjectName& alias, const EventArgs& args)
 {
-    return alias.isValid() && executeScriptedEventHandler(alias.toString(), args);
+    return executeScriptedEventHandlerAlias(nullptr, alias, args);
 }
 
 bool ScriptInterpreter::executeScriptedEventHandlerAlias(ScriptObjectProxy* proxy, const ObjectName& alias,
                                                          const EventArgs& args)
 {
-    if (!alias.isValid())
-        return false;
-    const std::string method = proxy ? proxy->getTableName() + "." + alias.toString() : std::string();
-    if (proxy && isFunction(method))
+    switch (findAlias(proxy, alias))
     {
+    case AliasTarget::TableFunction:
+    {
+        const std::string method = proxy->getTableName() + "." + alias.toString();
         return run(
             [&]
             {
@@ -239,14 +239,26 @@ bool ScriptInterpreter::executeScriptedEventHandlerAlias(ScriptObjectProxy* prox
             },
             method);
     }
-    return executeScriptedEventHandlerAlias(alias, args);
+    case AliasTarget::GlobalFunction:
+        return executeScriptedEventHandler(alias.toString(), args);
+    case AliasTarget::None:
+        break;
+    }
+    return false;
 }
 
 bool ScriptInterpreter::hasScriptedEventHandlerAlias(ScriptObjectProxy* proxy, const ObjectName& alias)
 {
+    return findAlias(proxy, alias) != AliasTarget::None;
+}
+
+ScriptInterpreter::AliasTarget ScriptInterpreter::findAlias(ScriptObjectProxy* proxy, const ObjectName& alias)
+{
     if (!alias.isValid())
-        return false;
-    return (proxy && isFunction(proxy->getTableName() + "." + alias.toString())) || isFunction(alias.toString());
+        return AliasTarget::None;
+    if (proxy && isFunction(proxy->getTableName() + "." + alias.toString()))
+        return AliasTarget::TableFunction;
+    return isFunction(alias.toString()) ? AliasTarget::GlobalFunction : AliasTarget::None;
 }
 
 bool ScriptInterpreter::isFunction(const std::string& path)
@@ -260,8 +272,8 @@ bool ScriptInterpreter::isFunction(const std::string& path)
 bool ScriptInterpreter::hasFunction(const std::string& path)
 {
     const bool found = isFunction(path);
-    if (!found)
-        KORO_LOG_DEBUG(LogLevel::Information, "There is no script function '" + path + "'");
+    if (!found && m_reportedMissingFunctions.insert(path).second)
+        KORO_LOG_WARNING("There is no script function '" + path + "'; calls of it do nothing");
     return found;
 }
 

@@ -159,8 +159,6 @@ public:
     static std::optional<ScreenLayout> computeScreenLayout(const Koro::Rect2D& windowSize);
     /// Shown only when a margin is wider than 100 reference pixels at the layout's scale.
     static SideBorders computeSideBorders(const ScreenLayout& layout);
-    /// The application's module as the game's own; null when there is no application or it runs another module.
-    static TumoApplicationModule* fromApplication();
 
     bool onSetupResources(const std::string& configFile) override;
     bool onSetupLevelResources(const std::string& levelName) override;
@@ -193,8 +191,8 @@ public:
     const std::map<Koro::ObjectName, bool>& getSearchMaskStates() const { return searchMaskStates; }
     /// Places the mask at the pointer; never consumes the event.
     bool onSearchMaskMouseMoved(const Koro::EventArgs& args);
-    /// The same object as the game's own module, for scripts that got it as the engine's; null for null or for
-    /// another game's module.
+    /// The same object as the game's own module, for code and scripts that got it as the engine's (the application's
+    /// `getApplicationModule`); null for null or for another game's module.
     static TumoApplicationModule* toSelfType(Koro::ApplicationModule* module);
 
     // Conversation speakers

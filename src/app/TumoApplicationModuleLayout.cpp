@@ -112,12 +112,6 @@ void layOutSideBorders(const TumoApplicationModule::SideBorders& borders)
 
 } // namespace
 
-TumoApplicationModule* TumoApplicationModule::fromApplication()
-{
-    Koro::Application* application = Koro::Application::getInstancePtr();
-    return application ? dynamic_cast<TumoApplicationModule*>(application->getApplicationModule()) : nullptr;
-}
-
 std::optional<TumoApplicationModule::ScreenLayout>
 TumoApplicationModule::computeScreenLayout(const Koro::Rect2D& windowSize)
 {

@@ -49,7 +49,8 @@ constexpr float PlateFadeOutSeconds = 0.4f;
 
 bool isGameRunning()
 {
-    const TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    const TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     return module && module->isGameRunning();
 }
 

@@ -4,6 +4,8 @@
 #include "hud/TumoInterface.h"
 #include "sprites/TumoSpriteLayerComponent.h"
 
+#include "engine/runtime/Application.h"
+
 namespace Tumo
 {
 
@@ -15,7 +17,8 @@ constexpr unsigned int PlaySceneSettings = 1;
 
 void layOutScreen()
 {
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         module->updateScreenLayout();
 }
 

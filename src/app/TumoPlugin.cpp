@@ -19,12 +19,30 @@ namespace
 {
 /// The one plug-in object between the library's start and stop.
 std::unique_ptr<TumoPlugin> thePlugin;
+
+/// Hands the provider the game's component factories, each announced on the default log under `source`.
+void registerFactories(Koro::ComponentProvider& provider, const std::string& source)
+{
+    // The provider keeps the factories for good: components and descriptions they made may outlive the plug-in.
+    std::unique_ptr<Koro::ComponentFactoryBase> factories[] = {
+        std::make_unique<Koro::ComponentFactory<SpriteInteractionComponent>>(),
+        std::make_unique<Koro::ComponentFactory<SpriteLayerComponent>>(),
+    };
+    for (std::unique_ptr<Koro::ComponentFactoryBase>& factory : factories)
+    {
+        Koro::logMessage(source, __LINE__, Koro::LogLevel::Information,
+                         "  Registering ComponentFactory for Components of type '" + factory->getTypeName().toString() +
+                             "'");
+        provider.registerFactory(factory.release());
+    }
+}
 } // namespace
 
 TumoPlugin::TumoPlugin() = default;
 
-// A plug-in stopped after the application has gone was never uninstalled; nothing can reach its module any more,
-// so it goes with the plug-in rather than being lost.
+// The module is not touched here: `uninstall` deletes it. A plug-in that is never uninstalled leaves its module to
+// the application, which uninstalls every plug-in when it ends; deleting the module after that would run its
+// destructor against an engine that has gone.
 TumoPlugin::~TumoPlugin() = default;
 
 const std::string& TumoPlugin::getName() const
@@ -35,12 +53,13 @@ const std::string& TumoPlugin::getName() const
 
 void TumoPlugin::install()
 {
-    Koro::ObjectDesc desc;
-    desc.setObjectName(Koro::ObjectName(TumoApplicationModule::ModuleName));
-    module = std::make_unique<TumoApplicationModule>(desc);
-    Koro::Application::getInstance().addApplicationModule(module.get());
-
-    registerComponentFactories(Koro::ComponentProvider::getInstance());
+    {
+        Koro::ObjectDesc desc;
+        desc.setObjectName(Koro::ObjectName(TumoApplicationModule::ModuleName));
+        module = new TumoApplicationModule(desc);
+    }
+    Koro::Application::getInstance().addApplicationModule(module);
+    registerFactories(Koro::ComponentProvider::getInstance(), KORO_SOURCE_NAME);
 }
 
 void TumoPlugin::uninstall()
@@ -48,22 +67,13 @@ void TumoPlugin::uninstall()
     if (!module)
         return;
     Koro::Application::getInstance().removeApplicationModule(module->getName());
-    module.reset();
+    delete module;
+    module = nullptr;
 }
 
 void registerComponentFactories(Koro::ComponentProvider& provider)
 {
-    // The provider keeps the factories for good: components and descriptions they made may outlive the plug-in.
-    std::unique_ptr<Koro::ComponentFactoryBase> factories[] = {
-        std::make_unique<Koro::ComponentFactory<SpriteInteractionComponent>>(),
-        std::make_unique<Koro::ComponentFactory<SpriteLayerComponent>>(),
-    };
-    for (std::unique_ptr<Koro::ComponentFactoryBase>& factory : factories)
-    {
-        KORO_LOG_INFO("  Registering ComponentFactory for Components of type '" + factory->getTypeName().toString() +
-                      "'");
-        provider.registerFactory(factory.release());
-    }
+    registerFactories(provider, KORO_SOURCE_NAME);
 }
 
 } // namespace Tumo

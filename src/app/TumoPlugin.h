@@ -3,11 +3,12 @@
 ///
 /// The library's start function creates the one plug-in and hands it to the application, which calls `install`:
 /// it creates the application module and adds it to the application. Before the library stops, the application
-/// calls `uninstall`, which removes the module and deletes it; then the stop function deletes the plug-in.
+/// calls `uninstall`, which removes the module and deletes it; then the stop function deletes the plug-in. When the
+/// application has gone before the stop function runs, it has uninstalled the plug-in already as it ended, and the
+/// stop function deletes only the plug-in.
 
 #include "engine/runtime/Plugin.h"
 
-#include <memory>
 #include <string>
 
 namespace Koro
@@ -32,10 +33,11 @@ public:
     /// Removes the module from the application and deletes it; a second call does nothing.
     void uninstall() override;
 
-    TumoApplicationModule* getModule() const { return module.get(); }
+    TumoApplicationModule* getModule() const { return module; }
 
 private:
-    std::unique_ptr<TumoApplicationModule> module;
+    /// Owned from `install` to `uninstall`; null before and after.
+    TumoApplicationModule* module = nullptr;
 };
 
 /// Gives the provider the factories of the game's own components, which it then keeps. `install` does this for the

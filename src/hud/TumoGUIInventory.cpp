@@ -494,7 +494,8 @@ bool GUIInventory::onIconMouseLeaves(const Koro::EventArgs& args)
 
 bool GUIInventory::onMenuIconClick(const Koro::EventArgs&)
 {
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         module->openInGameMenu();
     return true;
 }

@@ -75,7 +75,8 @@ Koro::GameObject* player()
 
 bool isRelaxMode()
 {
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     return module && module->isRelaxMode();
 }
 
@@ -273,7 +274,8 @@ bool Interface::onMapClicked(const Koro::EventArgs&)
 
 bool Interface::onMenuClicked(const Koro::EventArgs&)
 {
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     if (!module || module->getMenuCooldown() > 0)
         return false;
     Koro::GameStateManager::getInstance().pushGameStateName(GameStateNames::Menu, true);

@@ -38,7 +38,8 @@ void forClickedItems(const std::vector<MenuLayout::ItemData>& items, const Koro:
 
 bool isGameRunning()
 {
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     return module && module->isGameRunning();
 }
 

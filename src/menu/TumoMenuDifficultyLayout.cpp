@@ -5,6 +5,7 @@
 
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowManager.h"
+#include "engine/runtime/Application.h"
 
 namespace Tumo
 {
@@ -86,7 +87,8 @@ bool MenuDifficultyLayout::onMouseClick(const Koro::EventArgs& args)
     const Difficulty* difficulty = difficultyOf(args);
     if (!difficulty)
         return false;
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         module->setRelaxMode(difficulty->relaxMode);
     MenuLayoutManager& manager = MenuLayoutManager::getInstance();
     manager.setPendingAction(MenuLayoutManager::PendingAction::NewGame);

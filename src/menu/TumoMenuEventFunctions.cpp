@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/LevelManager.h"
 
 #include <cstdlib>
@@ -71,7 +72,7 @@ std::optional<std::string> argumentOf(const std::string& func)
 
 TumoApplicationModule* gameModule()
 {
-    return TumoApplicationModule::fromApplication();
+    return TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 
 bool hasSaveGames()

@@ -169,7 +169,8 @@ void TumoMenuGameState::setUpMenuCharacter()
 void TumoMenuGameState::switchToMenuMusic()
 {
     Koro::SoundManagerOAL* sound = Koro::SoundManagerOAL::getInstancePtr();
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     if (!sound || !module)
         return;
     const Koro::ObjectName level = Koro::LevelManager::getInstance().getMainLevelName();
@@ -262,7 +263,8 @@ void TumoMenuGameState::showMenu()
     MenuLayoutManager* manager = MenuLayoutManager::getInstancePtr();
     if (!manager)
         return;
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     const bool ingame = module && module->isGameRunning();
     const Koro::ObjectName name = ingame ? IngameMenuName : StartMenuName;
     if (manager->getByName(name, false).isNull())
@@ -302,7 +304,8 @@ bool TumoMenuGameState::onKeyPressed(const Koro::EventArgs& args)
     const auto* key = dynamic_cast<const Koro::KeyEventArgs*>(&args);
     if (!key || key->getKey() != Koro::KeyCode::Escape)
         return false;
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     if (!module || module->getMenuCooldown() > 0)
         return false;
     module->setMenuCooldown(EscapeCooldown);

@@ -5,14 +5,15 @@
 
 #include "KoroStringConverter.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResourceLoader.h"
+#include "engine/core/OgreResourceLoader.h"
 #include "engine/gui/GUIWindow.h"
 
+#include <OgreException.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace Tumo
 {
@@ -21,6 +22,8 @@ namespace
 {
 constexpr const char* ReaderSource = "Tumo::MenuLayout::initFromXmlFile";
 constexpr int ReaderLogLine = 90;
+/// Every layout file is looked up in this resource group.
+constexpr const char* LayoutResourceGroup = "General";
 
 constexpr const char* SmallFont = "Cheboyga-20";
 
@@ -157,15 +160,22 @@ void MenuLayout::initFromXmlFile(const std::string& fileName)
     if (!items.empty())
         return;
 
-    std::vector<unsigned char> bytes;
-    if (!Koro::ResourceLoader::getDefault()->loadRawData(fileName, bytes))
-    {
-        logFileError(fileName, "The file is missing or cannot be read.");
-        return;
-    }
-    bytes.push_back(0);
     TiXmlDocument document;
-    document.Parse(reinterpret_cast<const char*>(bytes.data()), nullptr, TIXML_ENCODING_UNKNOWN);
+    {
+        Koro::DataWrapper<unsigned char> data;
+        auto loader = std::make_unique<Koro::OgreResourceLoader>();
+        try
+        {
+            loader->loadRawData(fileName, data, LayoutResourceGroup, true, Koro::OgreResourceLoader::AllBytes);
+        }
+        catch (const Ogre::Exception& e)
+        {
+            logFileError(fileName, "The file is missing or cannot be read: " + e.getDescription());
+            return;
+        }
+        document.Parse(reinterpret_cast<const char*>(data.data), nullptr, TIXML_ENCODING_UNKNOWN);
+        loader->unloadRawData(data);
+    }
     if (document.Error())
     {
         std::string what = "TinyXML said: ";

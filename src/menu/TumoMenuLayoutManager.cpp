@@ -38,7 +38,8 @@ Koro::GameStateManager* gameStates()
 
 bool isGameRunning()
 {
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module =
+        TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     return module && module->isGameRunning();
 }
 } // namespace

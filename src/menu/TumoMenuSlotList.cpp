@@ -10,6 +10,7 @@
 #include "engine/gui/GUIWindowManager.h"
 #include "engine/input/InputEventArgs.h"
 #include "engine/platform/LocalDate.h"
+#include "engine/runtime/Application.h"
 
 namespace Tumo
 {
@@ -135,7 +136,8 @@ template <unsigned int N> void MenuSlotListLayout<N>::fadeIn(float duration)
 {
     resetSelection();
     MenuLayout::fadeIn(duration);
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         saveGameList = module->getSaveGameInfoList(includesCurrentGame);
     else
         saveGameList.clear();

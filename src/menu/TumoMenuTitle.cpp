@@ -3,6 +3,7 @@
 #include "TumoApplicationModule.h"
 
 #include "engine/gui/GUIWindow.h"
+#include "engine/runtime/Application.h"
 
 namespace Tumo
 {
@@ -30,7 +31,7 @@ constexpr MenuTitleLayout::ButtonPlace IngamePlaces[] = {
 
 TumoApplicationModule* gameModule()
 {
-    return TumoApplicationModule::fromApplication();
+    return TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "KoroStringConverter.h"
 #include "TumoApplicationModule.h"
 #include "engine/core/Log.h"
+#include "engine/core/OgreResourceLoader.h"
 #include "engine/core/Serializer.h"
 #include "engine/core/StringUtil.h"
 #include "engine/platform/LocalTime.h"
@@ -29,6 +30,13 @@ constexpr Koro::SoundManagerOAL::eSoundPriority LevelSoundPriority = 85;
 constexpr const char* XmlSuffix = ".xml";
 constexpr const char* PropertiesElement = "Properties";
 constexpr const char* SaveFileStem = "savegame_";
+
+/// The game's module; null while no application runs, as when a program of its own writes or reads saves.
+TumoApplicationModule* gameModule()
+{
+    const Koro::Application* application = Koro::Application::getInstancePtr();
+    return application ? TumoApplicationModule::toSelfType(application->getApplicationModule()) : nullptr;
+}
 
 /// The header's ten numbers in file order.
 auto headerFields(SaveGameInfo& info)
@@ -82,7 +90,7 @@ void transferLevelSounds(Koro::Serializer& s, const Koro::SaveGameDesc::SavedLev
         }
         return;
     }
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module = gameModule();
     unsigned int count = Koro::Serializer::countOf(levels.size());
     s.transfer(count);
     for (const Koro::SaveGameDesc::SavedLevel& saved : levels)
@@ -206,7 +214,7 @@ void TumoSaveGameDesc::initFromGameState()
     textIconEntries = hud.textIconEntries;
     inventoryItems = hud.inventories;
     cursorItemName = hud.getCursorItemName();
-    if (const TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (const TumoApplicationModule* module = gameModule())
     {
         leftSpeakerImageName = module->getLeftSpeakerImageName();
         rightSpeakerImageName = module->getRightSpeakerImageName();
@@ -226,7 +234,7 @@ bool TumoSaveGameDesc::apply()
     Interface& hud = Interface::getInstance();
     if (!Koro::SaveGameDesc::apply())
         return false;
-    TumoApplicationModule* module = TumoApplicationModule::fromApplication();
+    TumoApplicationModule* module = gameModule();
     if (module)
     {
         module->setPlayTimeInSeconds(saveGameInfo.playTimeInSeconds);
@@ -284,7 +292,8 @@ bool TumoSaveGameDesc::isSaveGameLoadable(const std::string& file, Koro::Resourc
 
 bool TumoSaveGameDesc::isSaveGameLoadable(const std::string& file)
 {
-    return isSaveGameLoadable(file, nullptr);
+    Koro::OgreResourceLoader loader;
+    return isSaveGameLoadable(file, &loader);
 }
 
 void TumoSaveGameDesc::getSaveGameInfo(SaveGameInfo& out, const std::string& file, bool* ok)
@@ -339,7 +348,7 @@ void TumoSaveGameDesc::fillSaveGameInfo(SaveGameInfo& info) const
         info.minutes = now->minutes;
         info.seconds = now->seconds;
     }
-    if (const TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (const TumoApplicationModule* module = gameModule())
         info.playTimeInSeconds = module->getPlayTimeInSeconds();
     const Koro::LevelManager& levels = Koro::LevelManager::getInstance();
     info.mainLevelName = levels.getMainLevelName().getName();

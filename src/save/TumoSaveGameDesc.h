@@ -52,6 +52,7 @@ public:
     bool apply() override;
     /// An XML file always; a binary one when its header reads and its version is not older than 8.
     bool isSaveGameLoadable(const std::string& file, Koro::ResourceLoader* loader) override;
+    /// The same, with the file read from the resource groups (the save games' group among them).
     bool isSaveGameLoadable(const std::string& file) override;
 
     /// Reads the header information of a save file, XML or binary, into `saveGameInfo` and copies it to `out`.

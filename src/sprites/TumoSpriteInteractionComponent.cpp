@@ -10,6 +10,7 @@
 
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OgreResourceLoader.h"
 #include "engine/core/StringUtil.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/GUIWindow.h"
@@ -118,15 +119,15 @@ constexpr DescValue DescValues[] = {
     descValue<&Desc::ScriptMouseLeave, &Self::setScriptMouseLeave, &Self::getScriptMouseLeave>(),
 };
 
-/// Whether the picture file can be read from any resource group.
+/// Whether the picture file can be read from the default resource group; the bytes read are dropped.
 bool canReadPicture(const std::string& name)
 {
-    Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr();
-    if (!groups)
-        return false;
+    Koro::OgreResourceLoader loader;
+    Koro::DataWrapper<unsigned char> data;
     try
     {
-        groups->openResource(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, nullptr, true);
+        loader.loadRawData(name, data, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true,
+                           Koro::OgreResourceLoader::AllBytes);
         return true;
     }
     catch (const Ogre::Exception&)
@@ -484,7 +485,8 @@ void Self::setSpriteImageFile(const std::string& file)
     resizeToNativeTextureSize();
     if (SpriteImageFile.empty())
         return;
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         module->updateScreenLayout();
 }
 

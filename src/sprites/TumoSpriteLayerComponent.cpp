@@ -90,7 +90,8 @@ Koro::Property* const LaidOutProperties[] = {
 
 void layOutScreen()
 {
-    if (TumoApplicationModule* module = TumoApplicationModule::fromApplication())
+    if (TumoApplicationModule* module =
+            TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule()))
         module->updateScreenLayout();
 }
 

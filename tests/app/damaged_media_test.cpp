@@ -10,6 +10,7 @@
 #include "menu/TumoMenuLayoutManager.h"
 #include "support/AllocationWatch.h"
 #include "support/GameSession.h"
+#include "support/ResourceGroupFolder.h"
 #include "support/TestSeed.h"
 
 #include "engine/core/Log.h"
@@ -415,11 +416,19 @@ TEST(DamagedMedia, MenuLayoutsLoadOrAreRefusedByName)
     SeededRandom seeded;
     GameSession game(sessionOptions());
     RereadLayout layout(layoutDesc());
+    // Layouts are looked up by name in the group that holds the game's own under the same names: each case is read
+    // from a copy whose name, holding the case's, is the group's only one.
+    Koro::Testing::ScratchDirectory layouts;
     Kind kind{"menu layouts", false, filesEnding(game.gameDirectory() / "media" / "shared" / "menus", ".xml"),
               [&](const fs::path& file)
               {
+                  const fs::path copy = layouts.path() / ("damaged_" + file.filename().string());
+                  fs::remove(copy);
+                  if (fs::exists(file))
+                      fs::copy_file(file, copy);
+                  Koro::Testing::relistResourceFolder(layouts.path());
                   layout.forget();
-                  layout.initFromXmlFile(file.string());
+                  layout.initFromXmlFile(copy.filename().string());
                   if (layout.getItems().empty())
                       return false;
                   // Its elements are made and drawn, as a showing of the menu does.

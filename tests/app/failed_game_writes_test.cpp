@@ -56,7 +56,7 @@ constexpr int ReportedFailed = 3;
 
 TumoApplicationModule& module()
 {
-    return *TumoApplicationModule::fromApplication();
+    return *TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 
 /// What the written file holds after a write.

@@ -81,7 +81,10 @@ protected:
         GameFixture::TearDown();
     }
 
-    static TumoApplicationModule& module() { return *TumoApplicationModule::fromApplication(); }
+    static TumoApplicationModule& module()
+    {
+        return *TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
+    }
     static Interface& hud() { return Interface::getInstance(); }
     static ObjectName mainLevel() { return Koro::LevelManager::getInstance().getMainLevelName(); }
     fs::path saveDirectory() { return game().userDirectory() / "saves"; }
@@ -169,6 +172,24 @@ TEST_F(SaveGames, ListLeavesOutFilesThatCannotBeLoadedEachWithItsLine)
     EXPECT_TRUE(debugLog->contains("The savegame 'old.sav' is outdated and cannot be loaded."));
     for (const char* name : {"lost.sav", "short.sav", "altered.sav", "foreign.sav"})
         EXPECT_TRUE(debugLog->contains("The savegame '" + std::string(name) + "' cannot be loaded.")) << name;
+}
+
+TEST_F(SaveGames, TheLoadabilityOfASaveByNameIsReadFromTheSaveGroup)
+{
+    writeSave("good.sav", header(2011, 5, 1, 10, 0, 0));
+    writeSave("old.sav", header(2011, 5, 2, 10, 0, 0), [](TumoSaveGameDesc& d) { d.saveGameInfo.version = 7; });
+    game().application().refreshSaveResourceGroup();
+    struct Case
+    {
+        const char* file;
+        bool loadable;
+    };
+    for (const Case& c : {Case{"good.sav", true}, Case{"old.sav", false}, Case{"absent.sav", false}})
+    {
+        TumoSaveGameDesc desc;
+        EXPECT_EQ(desc.isSaveGameLoadable(c.file), c.loadable) << c.file;
+    }
+    EXPECT_TRUE(debugLog->contains("The save game 'old.sav' is outdated and cannot be loaded."));
 }
 
 TEST_F(SaveGames, EachXmlFileOfAListingStartsFresh)

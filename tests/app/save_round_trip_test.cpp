@@ -59,7 +59,7 @@ Interface& hud()
 
 TumoApplicationModule& module()
 {
-    return *TumoApplicationModule::fromApplication();
+    return *TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 
 void enter(GameSession& game, const char* level)

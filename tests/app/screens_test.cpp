@@ -95,7 +95,10 @@ protected:
         return boot(options);
     }
 
-    static Tumo::TumoApplicationModule& module() { return *Tumo::TumoApplicationModule::fromApplication(); }
+    static Tumo::TumoApplicationModule& module()
+    {
+        return *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
+    }
 
     ScratchDirectory scratch;
     std::unique_ptr<FrameProbe> probe;

@@ -37,7 +37,7 @@ protected:
         options.step = Step;
         boot(options);
         game().advance(Step);
-        module = TumoApplicationModule::fromApplication();
+        module = TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
         ASSERT_NE(module, nullptr);
     }
 

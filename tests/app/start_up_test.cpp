@@ -10,6 +10,7 @@
 #include "engine/scene/Level.h"
 #include "engine/scene/LevelDesc.h"
 #include "engine/scene/LevelManager.h"
+#include "engine/script/ScriptInterpreter.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,36 @@ TEST_F(StartUpTest, ShutDownDropsTheLevelHandlers)
     Koro::LevelManager& levels = Koro::LevelManager::getInstance();
     ASSERT_TRUE(levels.setMainLevelName("map"));
     EXPECT_FALSE(levels.getMainLevel()->has("hero"));
+}
+
+TEST_F(StartUpTest, AGameWhoseMainScriptFailsToLoadNamesEachMissingFunctionOnceAndGoesOn)
+{
+    const GameDirectory directory({"dock", "map"});
+    Koro::Testing::writeTextFile(directory.path() / "media" / "Tumo.lua", "function preRun(\n");
+    boot(directory.options({{"game_mode", "None"}, {"starting_level", "dock"}}));
+
+    Koro::ScriptInterpreter* scripts = game().application().getScriptInterpreter();
+    ASSERT_NE(scripts, nullptr);
+    const Koro::ObjectEventArgs click(nullptr, theModule().getPlayer());
+    for (int round = 0; round < 3; ++round)
+    {
+        theModule().preRun();
+        theModule().postRun();
+        EXPECT_FALSE(scripts->executeScriptedEventHandler("onInvalidSpriteIconClicked", click));
+        game().advance(0.1f);
+    }
+    EXPECT_TRUE(game().isRunning());
+
+    const auto linesNaming = [this](const std::string& fragment)
+    {
+        int count = 0;
+        for (const Koro::Testing::LogRecorder::Message& message : recorder.messages)
+            count += message.level <= Koro::LogLevel::Warning && message.text.find(fragment) != std::string::npos;
+        return count;
+    };
+    EXPECT_EQ(linesNaming("Tumo.lua"), 1) << "the failed load";
+    for (const std::string function : {"preRun", "postRun", "onInvalidSpriteIconClicked"})
+        EXPECT_EQ(linesNaming("'" + function + "'"), 1) << function;
 }
 
 TEST_F(StartUpTest, AGameModeWithMenusOpensTheMenuOverPlayAndWaitsForANewGame)

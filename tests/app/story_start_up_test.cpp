@@ -76,7 +76,8 @@ TEST_F(StoryStartUpTest, StartUpReadsTheStoryAndPlacesTheCamerasAndShutDownTakes
     Tumo::MultiChoicePresenter* presenter = Tumo::MultiChoicePresenter::getInstancePtr();
     ASSERT_NE(presenter, nullptr);
     EXPECT_EQ(Koro::ConversationPresenter::getConversationMultiChoicePresenter(), presenter);
-    EXPECT_TRUE(Tumo::TumoApplicationModule::fromApplication()->shutdown());
+    EXPECT_TRUE(
+        Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule())->shutdown());
     EXPECT_EQ(Tumo::MultiChoicePresenter::getInstancePtr(), nullptr);
     EXPECT_EQ(Koro::ConversationPresenter::getConversationMultiChoicePresenter(), nullptr);
 }

@@ -189,8 +189,7 @@ TEST_F(ExamplesTest, TheLevelShowsItsObjectWhereThePostLeavesItAndItIsFoundThere
 TEST_F(ExamplesTest, TheMenuLayoutGivesItsItemsAndRecords)
 {
     bootSample("dock");
-    const std::string file = (game().userDirectory() / "MenuExample.xml").string();
-    writeTextFile(file, example("MenuExample.xml"));
+    const std::string file = MenuTesting::writeLayoutFile(game(), "MenuExample.xml", example("MenuExample.xml"));
     Tumo::MenuLayout* layout = MenuTesting::menus().createMenuLayout("MenuExample");
     layout->initFromXmlFile(file);
     ASSERT_EQ(layout->getItems().size(), 2u);

@@ -342,7 +342,8 @@ TEST_F(HudTest, TheCountdownTicksOnceASecondAndExpiresOnce)
 TEST_F(HudTest, RelaxModeShowsRelaxInsteadOfTheTimer)
 {
     bootHud();
-    Tumo::TumoApplicationModule* module = Tumo::TumoApplicationModule::fromApplication();
+    Tumo::TumoApplicationModule* module =
+        Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     ASSERT_NE(module, nullptr);
     EventCounter expired;
     refs::Ptr<Koro::Object::Connection> connection = count("EventTimeExpired", expired);
@@ -490,7 +491,8 @@ TEST_F(HudTest, TheMapButtonGoesToTheMapWhereOnlyTheMenuButtonIsLeft)
 TEST_F(HudTest, TheMenuButtonOpensOneMenuPerSecond)
 {
     bootHud();
-    Tumo::TumoApplicationModule* module = Tumo::TumoApplicationModule::fromApplication();
+    Tumo::TumoApplicationModule* module =
+        Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     ASSERT_NE(module, nullptr);
     module->setMenuCooldown(0);
     clickOn(hud().menuTextWindow);

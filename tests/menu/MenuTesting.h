@@ -5,12 +5,14 @@
 #include "menu/TumoMenuGameState.h"
 #include "menu/TumoMenuLayoutManager.h"
 #include "support/GameFixture.h"
+#include "support/ResourceGroupFolder.h"
 
 #include "engine/gui/GUIWindow.h"
 #include "engine/runtime/GameState.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace MenuTesting
@@ -24,6 +26,16 @@ constexpr float SettleSeconds = 1.5f;
 inline Tumo::MenuLayoutManager& menus()
 {
     return Tumo::MenuLayoutManager::getInstance();
+}
+
+/// Writes a layout file of a test's own where layouts are looked up, the resource group "General", and gives the
+/// name to read it by.
+inline std::string writeLayoutFile(Koro::Testing::GameSession& game, const std::string& name, const std::string& text)
+{
+    const std::filesystem::path folder = game.userDirectory() / "layouts";
+    Koro::Testing::writeTextFile(folder / name, text);
+    Koro::Testing::relistResourceFolder(folder);
+    return name;
 }
 
 inline std::string topState()

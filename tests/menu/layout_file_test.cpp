@@ -22,8 +22,7 @@ protected:
     /// A layout of its own, read from a file with that text.
     MenuLayout& read(const std::string& text, const std::string& name = "TestScreen")
     {
-        file = (game().userDirectory() / (name + ".xml")).string();
-        Koro::Testing::writeTextFile(file, text);
+        file = MenuTesting::writeLayoutFile(game(), name + ".xml", text);
         MenuLayout* layout = MenuTesting::menus().createMenuLayout(name);
         layout->initFromXmlFile(file);
         return *layout;
@@ -172,10 +171,10 @@ TEST_F(LayoutFileTest, TheSpecialFontNamesStandForTheGameFonts)
 TEST_F(LayoutFileTest, AFileIsReadOnce)
 {
     MenuLayout& layout = read(FullFile);
-    Koro::Testing::writeTextFile(game().userDirectory() / "Other.xml",
-                                 "<menuscreen><items><item name=\"x\" type=\"GUITextElement\">"
-                                 "<position value=\"0 0\"/><size value=\"1 1\"/></item></items></menuscreen>");
-    layout.initFromXmlFile((game().userDirectory() / "Other.xml").string());
+    layout.initFromXmlFile(
+        MenuTesting::writeLayoutFile(game(), "Other.xml",
+                                     "<menuscreen><items><item name=\"x\" type=\"GUITextElement\">"
+                                     "<position value=\"0 0\"/><size value=\"1 1\"/></item></items></menuscreen>"));
     EXPECT_EQ(layout.getItems().size(), 3u);
     EXPECT_EQ(item(layout, "x"), nullptr);
 }

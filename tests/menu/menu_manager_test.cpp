@@ -210,8 +210,7 @@ TEST_F(MenuManagerTest, AShowDuringAFadeInFollowsItAndLeavesNothingOfTheScreenIt
 TEST_F(MenuManagerTest, ItemsOfAnUnknownTypeGoThroughFadesAndLayoutChanges)
 {
     Tumo::MenuLayout* layout = menus().createCreditScreen("MenuOdd");
-    const std::string file = (game().userDirectory() / "MenuOdd.xml").string();
-    Koro::Testing::writeTextFile(file, R"(<menuscreen><items>
+    const std::string file = MenuTesting::writeLayoutFile(game(), "MenuOdd.xml", R"(<menuscreen><items>
         <item name="iBack" type="Sprite"><position value="0 0"/><size value="1 1"/></item>
         <item name="iText" type="GUITextElement" text="ID_MENU_BACK"><position value="0.4 0.4"/><size value="0.2 0.1"/>
           <events><event name="EventMouseEnters" color="1 0 0 1"/></events></item>

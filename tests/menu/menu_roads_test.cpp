@@ -30,7 +30,7 @@ constexpr float ChoicesLimitSeconds = 60.0f;
 
 Tumo::TumoApplicationModule& module()
 {
-    return *Tumo::TumoApplicationModule::fromApplication();
+    return *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 
 class MenuRoadsTest : public Koro::Testing::GameFixture

@@ -8,6 +8,7 @@
 #include "menu/TumoMenuSaveLayout.h"
 
 #include "engine/input/KeyCodes.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/LevelManager.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ constexpr float MenuCooldownSeconds = 2.5f;
 
 Tumo::TumoApplicationModule& module()
 {
-    return *Tumo::TumoApplicationModule::fromApplication();
+    return *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 
 class SaveRoadsTest : public Koro::Testing::GameFixture

@@ -202,8 +202,7 @@ TEST_F(SlotListTest, LoadingWithNothingListedDoesNothing)
 
 TEST_F(SlotListTest, AScreenWithoutItsElementsLogsThemAndWorksOn)
 {
-    const std::string file = (game().userDirectory() / "MenuLoadBare.xml").string();
-    Koro::Testing::writeTextFile(file, R"(<menuscreen><items>
+    const std::string file = MenuTesting::writeLayoutFile(game(), "MenuLoadBare.xml", R"(<menuscreen><items>
         <item name="iMenuSaveGameTrigger1" type="GUIImageElement"><position value="0.1 0.1"/><size value="0.7 0.2"/></item>
       </items></menuscreen>)");
     Koro::ObjectDesc desc;

@@ -610,7 +610,8 @@ TEST_P(RandomPlay, ThousandsOfInputsLeaveAGameThatStillOpensItsMenuAndSavesAndLo
     // level, since a load that changes the level runs frames, and the clock with them.
     ASSERT_TRUE(reachMenu()) << "the menu did not open; " << g_progress.describe() << "\n" << warnings();
     // A game of the timed kind, since without time limits the display keeps no timer for a save.
-    Tumo::TumoApplicationModule& module = *Tumo::TumoApplicationModule::fromApplication();
+    Tumo::TumoApplicationModule& module =
+        *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     module.setRelaxMode(false);
     Tumo::MenuLayoutManager::getInstance().executeEventFunction("startNewGame");
     waitForPlayOn("dock");

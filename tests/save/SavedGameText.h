@@ -24,6 +24,8 @@ inline std::string describeGame()
 {
     std::ostringstream out;
     const Koro::LevelManager& levels = Koro::LevelManager::getInstance();
+    Tumo::TumoApplicationModule& module =
+        *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     out << "main level " << levels.getMainLevelName().toString() << '\n';
     for (const auto& [level, entries] : Tumo::Interface::getInstance().textIconEntries)
     {
@@ -47,18 +49,16 @@ inline std::string describeGame()
     out << "hints " << Tumo::Interface::getInstance().getHintCount() << " enabled "
         << Tumo::Interface::getInstance().getHintsEnabled() << " map " << Tumo::Interface::getInstance().getMapEnabled()
         << '\n';
-    out << "speakers " << Tumo::TumoApplicationModule::fromApplication()->getLeftSpeakerImageName() << ' '
-        << Tumo::TumoApplicationModule::fromApplication()->getRightSpeakerImageName() << " next bubble left "
-        << Tumo::MultiChoicePresenter::getInstance().isNextBubbleLeft() << '\n';
-    out << "relax " << Tumo::TumoApplicationModule::fromApplication()->isRelaxMode() << " play time "
-        << Tumo::TumoApplicationModule::fromApplication()->getPlayTimeInSeconds() << '\n';
-    for (const auto& [level, on] : Tumo::TumoApplicationModule::fromApplication()->getSearchMaskStates())
+    out << "speakers " << module.getLeftSpeakerImageName() << ' ' << module.getRightSpeakerImageName()
+        << " next bubble left " << Tumo::MultiChoicePresenter::getInstance().isNextBubbleLeft() << '\n';
+    out << "relax " << module.isRelaxMode() << " play time " << module.getPlayTimeInSeconds() << '\n';
+    for (const auto& [level, on] : module.getSearchMaskStates())
         out << "mask of " << level.toString() << ' ' << on << '\n';
     out << "mask shown "
         << (Koro::Application::getInstance().getGUIWindowManager()->getByName(Koro::ObjectName("Tumo/SearchMask"),
                                                                               false) != nullptr)
         << '\n';
-    for (const auto& [level, music] : Tumo::TumoApplicationModule::fromApplication()->getLevelMusicMap())
+    for (const auto& [level, music] : module.getLevelMusicMap())
         if (music.isValid())
             out << "music of " << level.toString() << ' ' << music.toString() << '\n';
     out << "playing " << Koro::SoundManagerOAL::getInstance().getCurrentMusicName().toString() << '\n';

@@ -11,6 +11,7 @@
 #include "support/TestSeed.h"
 
 #include "engine/core/Serializer.h"
+#include "engine/runtime/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ constexpr unsigned int FingerprintVersion = 1;
 
 TumoApplicationModule& module()
 {
-    return *TumoApplicationModule::fromApplication();
+    return *TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
 }
 
 /// What the player sees of the running game, and all that a save would keep of it, beyond what the display shows

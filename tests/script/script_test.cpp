@@ -329,7 +329,7 @@ TEST_F(ScriptTest, ConnectedFunctionsRunAndGoWithTheirObject)
     EXPECT_TRUE(loggedError("invalid 'self' in function 'getName'"));
 }
 
-TEST_F(ScriptTest, ScriptedHandlersAnswerAndMissingOnesAreOnlyADebugLine)
+TEST_F(ScriptTest, ScriptedHandlersAnswerAndEachMissingOneIsWarnedOnce)
 {
     files["handlers.lua"] = bytesOf(R"(
         function onClicked(args) clicked = args:getSecondObject():getNameAsString(); return true end
@@ -348,12 +348,28 @@ TEST_F(ScriptTest, ScriptedHandlersAnswerAndMissingOnesAreOnlyADebugLine)
     EXPECT_TRUE(yields("result = selfIsCup"));
     EXPECT_TRUE(interpreter.executeScriptedEventHandlerAlias(&cup, "onClicked", args));
 
-    EXPECT_FALSE(interpreter.executeString("preRun()"));
-    EXPECT_FALSE(interpreter.executeScriptedEventHandler("onInvalidSpriteIconClicked", args));
-    EXPECT_FALSE(interpreter.executeScriptedEventHandlerAlias(&cup, ObjectName::EMPTY, args));
+    EXPECT_TRUE(interpreter.hasScriptedEventHandlerAlias(&cup, "ScriptMouseClickLeft"));
+    EXPECT_TRUE(interpreter.hasScriptedEventHandlerAlias(nullptr, "onClicked"));
+
+    // A missing function does nothing and is named once, however often it is called. An alias that names none is
+    // its holder's to report: the interpreter says nothing of it.
+    for (int call = 0; call < 3; ++call)
+    {
+        EXPECT_FALSE(interpreter.executeString("preRun()"));
+        EXPECT_FALSE(interpreter.executeString(" Menu.open(); "));
+        EXPECT_FALSE(interpreter.executeScriptedEventHandler("onInvalidSpriteIconClicked", args));
+        EXPECT_FALSE(interpreter.executeScriptedEventHandlerAlias(&cup, ObjectName::EMPTY, args));
+        EXPECT_FALSE(interpreter.executeScriptedEventHandlerAlias(&cup, "onClickd", args));
+        EXPECT_FALSE(interpreter.executeScriptedEventHandlerAlias("Cup.onClickd", args));
+    }
+    EXPECT_FALSE(interpreter.hasScriptedEventHandlerAlias(&cup, "onClickd"));
+    EXPECT_FALSE(interpreter.hasScriptedEventHandlerAlias(&cup, ObjectName::EMPTY));
     EXPECT_TRUE(loggedNoError());
-    EXPECT_TRUE(debug.logged(LogLevel::Information, "There is no script function 'preRun'"));
-    EXPECT_TRUE(debug.logged(LogLevel::Information, "There is no script function 'onInvalidSpriteIconClicked'"));
+    EXPECT_EQ(errors.texts(LogLevel::Warning),
+              (std::vector<std::string>{"There is no script function 'preRun'; calls of it do nothing",
+                                        "There is no script function 'Menu.open'; calls of it do nothing",
+                                        "There is no script function 'onInvalidSpriteIconClicked'; calls of it do "
+                                        "nothing"}));
 }
 
 TEST_F(ScriptTest, TimedEventsCallTheirFunctionOnce)

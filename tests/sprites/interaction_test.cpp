@@ -309,7 +309,8 @@ TEST_F(SpriteTest, ALeftClickGoesDownTheRoadUntilSomethingTakesIt)
     Koro::GameStateManager::registerObjectFactory(new Koro::GameStateManager::SpecializedFactory<Overlay>(overlay));
     states.create(overlay, overlay);
     Koro::InteractionComponent& crateInteraction = *object("crate").getComponent<Koro::InteractionComponent>(false);
-    Tumo::TumoApplicationModule& module = *Tumo::TumoApplicationModule::fromApplication();
+    Tumo::TumoApplicationModule& module =
+        *Tumo::TumoApplicationModule::toSelfType(Koro::Application::getInstance().getApplicationModule());
     GameObject* hero = module.getPlayer();
 
     const std::vector<std::string> wholeRoad{"crate:EventMouseClickLeft", "crate:EventAliasRan",

@@ -8,15 +8,18 @@
 ///
 /// Nothing that goes wrong in a script ends the game. A syntax or run-time error is logged with its file and line,
 /// an exception thrown by a bound engine function becomes such an error with the exception's text, and the next
-/// call runs as usual. A call of a global function that the scripts do not define is reported in the debug log
-/// only. Script functions get the event arguments as their one argument, valid during the call only. Main thread
-/// only.
+/// call runs as usual. A call of a global function that the scripts do not define does nothing; the first such call
+/// of each name is reported with a warning that names the function, later ones are not, so that a game whose main
+/// script did not load says once what it lacks. An alias that names no function is left to its holder to report,
+/// with what the holder knows of it. Script functions get the event arguments as their one argument, valid during
+/// the call only. Main thread only.
 
 #include "KoroPtr.h"
 #include "engine/core/ObjectName.h"
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,12 +68,12 @@ public:
     /// fails.
     bool executeScriptFile(const std::string& fileName, const std::string& group);
     /// Runs one line of script, which gets `args` (when given) as its `...`. A line that only calls a global
-    /// function without arguments, such as "preRun()", is skipped with a debug line when no such function exists.
+    /// function without arguments, such as "preRun()", is skipped when no such function exists (warned once).
     bool executeString(const std::string& line, const EventArgs* args = nullptr);
     /// Calls a global function (a dotted path reaches into tables) with the arguments; true when it answered true.
-    /// A missing function answers false with a debug line.
+    /// A missing function answers false (warned once).
     virtual bool executeScriptedEventHandler(const std::string& functionName, const EventArgs& args);
-    /// The global function the alias names; false for the empty alias.
+    /// The global function the alias names; false for the empty alias and, without a word, for a missing function.
     bool executeScriptedEventHandlerAlias(const ObjectName& alias, const EventArgs& args);
     /// The proxy's table function of that name, called with the table as self, else the global function.
     bool executeScriptedEventHandlerAlias(ScriptObjectProxy* proxy, const ObjectName& alias, const EventArgs& args);
@@ -86,9 +89,17 @@ private:
     template <class Body> bool run(Body body, const std::string& where);
     /// Pushes the chunk as a function; false, with the error logged, when it does not load.
     bool load(const std::vector<unsigned char>& bytes, const std::string& chunkName, const std::string& where);
+    enum class AliasTarget
+    {
+        None,
+        TableFunction,
+        GlobalFunction,
+    };
+
     bool isFunction(const std::string& path);
-    /// `isFunction`, with a debug line when there is none.
+    /// `isFunction`, with a warning the first time a name is missing.
     bool hasFunction(const std::string& path);
+    AliasTarget findAlias(ScriptObjectProxy* proxy, const ObjectName& alias);
     /// Calls the function that lies below `selfCount` values on top of the stack, with those and the arguments.
     bool callWithArguments(const std::string& where, const EventArgs& args, int selfCount);
 
@@ -97,6 +108,8 @@ private:
     /// Shared with the handlers that scripts connect, which must not reach the state once it has gone.
     refs::Ptr<ScriptPackage::StateLink> m_link;
     lua_State* m_state = nullptr;
+    /// The missing functions warned about already.
+    std::set<std::string> m_reportedMissingFunctions;
 };
 
 } // namespace Koro
