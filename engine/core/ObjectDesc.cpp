@@ -110,7 +110,7 @@ std::string checkFrame(const Frame& frame, const Serializer& in, unsigned int ex
 
 } // namespace
 
-bool ObjectDesc::ms_StoreAsBinFileEnabled = true;
+bool ObjectDesc::ms_StoreAsBinFileEnabled = StoreAsBinFileByDefault;
 
 ObjectDesc::ObjectDesc() = default;
 

@@ -115,6 +115,7 @@ TextStyle styleOf(unsigned int horizontal, unsigned int vertical, float scale)
 
 const char* const GUIWindowManager::FontDefinitionFile = "fonts.xml";
 const ObjectName GUIWindowManager::FrameTaskName("GUIWindowManager");
+const ObjectName GUIWindowManager::EventClosing("EventGUIWindowManagerClosing");
 
 class GUIWindowManager::FrameTask : public Task
 {
@@ -157,6 +158,7 @@ GUIWindowManager::GUIWindowManager(Window& window, const TextureCache::Settings&
 
 GUIWindowManager::~GUIWindowManager()
 {
+    Object::Fire(EventClosing, EventArgs());
     m_frameTask.reset();
     {
         // The elements let go of their pictures now, while the texture cache is still there.

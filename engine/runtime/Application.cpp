@@ -4,9 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectDesc.h"
 #include "engine/core/OgreResourceLoader.h"
 #include "engine/core/ResourceLoader.h"
 #include "engine/core/StringUtil.h"
+#include "engine/gui/GUIWindow.h"
 #include "engine/input/GuiRouter.h"
 #include "engine/platform/Window.h"
 #include "engine/runtime/ApplicationModule.h"
@@ -17,6 +19,8 @@
 #include "engine/runtime/Settings.h"
 #include "engine/runtime/Task.h"
 #include "engine/scene/Level.h"
+#include "engine/scene/Registries.h"
+#include "engine/scene/SceneComponents.h"
 #include "engine/script/ScriptInterpreter.h"
 
 #include <OgreResourceGroupManager.h>
@@ -235,6 +239,17 @@ template <class F> void endStep(const char* step, F&& function)
 [[noreturn]] void failStartUp(const std::string& description, unsigned int line)
 {
     KORO_THROW(Exception, description, line, "Koro::Application::run", SourceFile, 0);
+}
+
+/// The engine's settings that live in statics, which the game sets while it runs, go back to a new process's, so
+/// that a later application of the same process starts as the first did.
+void restoreProcessSettings()
+{
+    TalkComponent::restoreSharedSettings();
+    Level::restoreDefaults();
+    ObjectDesc::ms_StoreAsBinFileEnabled = ObjectDesc::StoreAsBinFileByDefault;
+    GUIWindow::setDefaultFont(std::string());
+    ParticleSystemSerializer::forgetImports();
 }
 
 } // namespace
@@ -532,6 +547,7 @@ void Application::end()
     m_sceneManager = nullptr;
     m_window.reset();
     m_platform.reset();
+    restoreProcessSettings();
 }
 
 // --- Managers -------------------------------------------------------------------------------------------------------

@@ -19,14 +19,26 @@ constexpr const char* XmlFileSuffix = ".level.xml";
 constexpr const char* BinaryFileSuffix = ".level.bin";
 constexpr unsigned int ReadWrite = Property::FlagReadable | Property::FlagWritable;
 
+// What a process starts with.
+constexpr int InitialWorldGeometryType = 0;
+constexpr bool InitialCreateStaticActors = true;
+constexpr bool InitialDisplayLoadingImage = true;
+
 } // namespace
 
 LevelEnvironment::~LevelEnvironment() = default;
 
-int WorldGeometry::ms_WorldGeometryType = 0;
-bool WorldGeometry::ms_createStaticActors = true;
+int WorldGeometry::ms_WorldGeometryType = InitialWorldGeometryType;
+bool WorldGeometry::ms_createStaticActors = InitialCreateStaticActors;
 
-bool Level::ms_displayLoadingImage = true;
+bool Level::ms_displayLoadingImage = InitialDisplayLoadingImage;
+
+void Level::restoreDefaults()
+{
+    ms_displayLoadingImage = InitialDisplayLoadingImage;
+    WorldGeometry::ms_WorldGeometryType = InitialWorldGeometryType;
+    WorldGeometry::setCreateStaticActors(InitialCreateStaticActors);
+}
 // The reference area of the screen, one world unit per pixel.
 const Ogre::Vector2 Level::PickedGroundSpan(1280.0f, 960.0f);
 

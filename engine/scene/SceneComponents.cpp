@@ -184,9 +184,13 @@ const HeldPropertyTable& talkProperties()
 }
 
 /// The talkers' shared settings.
-UVector2 g_textPositions[TalkComponent::TextPositionCount];
-bool g_textColorsEnabled = true;
-bool g_subtitlesEnabled = true;
+struct TalkSettings
+{
+    UVector2 textPositions[TalkComponent::TextPositionCount];
+    bool textColorsEnabled = true;
+    bool subtitlesEnabled = true;
+};
+TalkSettings g_talk;
 
 } // namespace
 
@@ -365,32 +369,37 @@ void TalkComponent::setTextPosition(int index, const UVector2& position)
         KORO_LOG_WARNING("There is no talk text position " + std::to_string(index) + ".");
         return;
     }
-    g_textPositions[index] = position;
+    g_talk.textPositions[index] = position;
 }
 
 UVector2 TalkComponent::getTextPosition(int index)
 {
-    return index < 0 || index >= TextPositionCount ? UVector2() : g_textPositions[index];
+    return index < 0 || index >= TextPositionCount ? UVector2() : g_talk.textPositions[index];
 }
 
 void TalkComponent::setTextColorsEnabled(bool enabled)
 {
-    g_textColorsEnabled = enabled;
+    g_talk.textColorsEnabled = enabled;
 }
 
 bool TalkComponent::getTextColorsEnabled()
 {
-    return g_textColorsEnabled;
+    return g_talk.textColorsEnabled;
 }
 
 void TalkComponent::setSubtitlesEnabled(bool enabled)
 {
-    g_subtitlesEnabled = enabled;
+    g_talk.subtitlesEnabled = enabled;
 }
 
 bool TalkComponent::getSubtitlesEnabled()
 {
-    return g_subtitlesEnabled;
+    return g_talk.subtitlesEnabled;
+}
+
+void TalkComponent::restoreSharedSettings()
+{
+    g_talk = TalkSettings();
 }
 
 TalkComponent::TalkComponent(const ComponentDesc& desc) : PropertyHolderComponent(desc, talkProperties())

@@ -35,8 +35,11 @@ void MainGameState::onActivate()
 {
     Koro::GameState::onActivate();
     SpriteLayerComponent::updateLayerOrder();
-    // The display lives to the end of the process; the singleton keeps it.
-    if (!Interface::getInstancePtr())
+    // The display lives to the end of the process; the singleton keeps it. One that an earlier application of the
+    // process left behind joins this one.
+    if (Interface* hud = Interface::getInstancePtr())
+        hud->joinApplication();
+    else
         new Interface;
     layOutScreen();
 }

@@ -6,6 +6,7 @@
 #include "KoroStringConverter.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/GUIWindowManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Task.h"
 #include "engine/scene/InteractionComponent.h"
@@ -76,15 +77,61 @@ int saturatingAdd(int value, int delta)
 
 Interface::Interface()
 {
-    init(0.0f);
-    Koro::Task* tick = Koro::TaskManager::getInstance().getByName(Koro::TaskManager::TenthStopWatchName, true);
-    tick100msConnection = Koro::connectHandler(*tick, Koro::Task::EventUpdated, this, &Interface::onTick100ms);
+    joinApplication();
 }
 
 Interface::~Interface()
 {
     tick1sConnection = refs::null;
     tick100msConnection = refs::null;
+    windowManagerClosingConnection = refs::null;
+}
+
+void Interface::joinApplication()
+{
+    if (windowManagerClosingConnection.isValid())
+        return;
+    init(0.0f);
+    Koro::Task* tick = Koro::TaskManager::getInstance().getByName(Koro::TaskManager::TenthStopWatchName, true);
+    tick100msConnection = Koro::connectHandler(*tick, Koro::Task::EventUpdated, this, &Interface::onTick100ms);
+    windowManagerClosingConnection = Koro::Object::Connect(
+        Koro::GUIWindowManager::EventClosing, Koro::createEventHandler(this, &Interface::onWindowManagerClosing));
+}
+
+bool Interface::onWindowManagerClosing(const Koro::EventArgs&)
+{
+    for (ConnectionPtr* connection :
+         {&windowManagerClosingConnection, &mouseMovedConnection, &mouseClickedConnection, &tick100msConnection,
+          &tick1sConnection, &putBackPanelConnection, &menuClickConnection, &hintClickConnection, &mapClickConnection})
+        *connection = refs::null;
+    for (auto* connections : {&slotEnterConnections, &slotLeaveConnections, &slotClickConnections})
+        connections->fill(refs::null);
+    playerActionComponent = refs::null;
+
+    for (Koro::GUIWindow** window :
+         {&hintImageWindow, &hintImage2Window, &backgroundWindow, &menuTextWindow, &hintTextWindow, &hintCountWindow,
+          &timerWindow, &mapTextWindow, &cursorItemWindow, &putBackPanelWindow, &inventoryHintWindow,
+          &inventoryHintBackgroundWindow, &pickupEffectWindow, &pickupEffect2Window})
+        *window = nullptr;
+    for (auto* windows : {&inventoryImageWindows, &inventoryTextWindows})
+        windows->fill(nullptr);
+    textIconWindows.fill(nullptr);
+
+    visible = true;
+    mapEnabled = true;
+    hintsEnabled = true;
+    timerStartValue = 0.0f;
+    hoverDelay = 0.0f;
+    hoveredItemName = Koro::ObjectName::EMPTY;
+    textIconEntries.clear();
+    inventories.clear();
+    cursorItemName = Koro::ObjectName::EMPTY;
+    timer = 0.0f;
+    hintCooldownLeft = 0.0f;
+    hintCooldown = BuiltHintCooldown;
+    timerTicking = false;
+    hintCount = 0;
+    return false;
 }
 
 void Interface::reset()

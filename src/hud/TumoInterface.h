@@ -5,9 +5,10 @@
 ///
 /// One per run: the state "Main" builds it on its first activation and nobody deletes it. Its windows belong to the
 /// GUI window manager; the display requests them by name, so every layout run (`init`) re-configures the windows of
-/// the earlier runs. The lists are kept per level, under the name the main level has at the moment of each call.
-/// Names that scripts pass may be the alias "last_interactor", the object the player interacted with last.
-/// Main thread only.
+/// the earlier runs. When the manager goes with its application, the display forgets them and is left as a new one,
+/// which the state "Main" of a later application in the same process takes up again. The lists are kept per level,
+/// under the name the main level has at the moment of each call. Names that scripts pass may be the alias
+/// "last_interactor", the object the player interacted with last. Main thread only.
 
 #include "KoroEventHandler.h"
 #include "KoroFixedArray.h"
@@ -56,9 +57,16 @@ public:
     static constexpr unsigned int InventoryCapacity = 32;
     static constexpr unsigned int TextIconLines = 6;
     static constexpr unsigned int InventorySlots = 3;
+    /// The hint cool-down of a display that no game has changed yet.
+    static constexpr float BuiltHintCooldown = 1.0f;
 
     Interface();
     virtual ~Interface();
+
+    /// Lays the display out and connects it to the application's clock and GUI manager: the constructor's last
+    /// step, and the state "Main"'s for a display that an earlier application of the process left behind. Does
+    /// nothing while the display belongs to an application.
+    void joinApplication();
 
     /// Forgets the lists of every level and the held item and puts the timer, hints and buttons back to a new
     /// game's values; windows are not freed.
@@ -153,7 +161,7 @@ public:
     Koro::ObjectName cursorItemName;
     float timer = 0.0f;
     float hintCooldownLeft = 0.0f;
-    float hintCooldown = 1.0f;
+    float hintCooldown = BuiltHintCooldown;
     bool timerTicking = false;
     int hintCount = 0;
     Koro::GUIWindow* hintImageWindow = nullptr;
@@ -183,6 +191,12 @@ public:
     ConnectionPtr mapClickConnection;
 
 private:
+    /// The application ends with its GUI manager: the display forgets the manager's windows and every connection
+    /// and is left as a new one, for the next application of the process to join.
+    bool onWindowManagerClosing(const Koro::EventArgs& args);
+    /// Held while the display belongs to an application.
+    ConnectionPtr windowManagerClosingConnection;
+
     /// The main level's list and inventory, made empty when the level has none yet.
     std::vector<TextIconEntry>& currentTextIconEntries();
     InventoryArray& currentInventory();

@@ -1,7 +1,7 @@
 #pragma once
 /// The game's module on a real engine application that has not been run: a scratch game and user directory, the
-/// engine's logs recorded, and, when a test needs it, OGRE's resource system without a window. Each test is a
-/// process of its own, so the singletons made here start fresh every time.
+/// engine's logs recorded, and, when a test needs it, OGRE's resource system without a window. The singletons made
+/// here go with the test that made them, so that each test starts with fresh ones.
 
 #include "TumoApplicationModule.h"
 

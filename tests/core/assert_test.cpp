@@ -29,6 +29,12 @@ void guarded(bool holds)
     KORO_ASSERT_SITE(holds, "The value must hold", 12, "include\\KoroSample", "Koro::Sample::guarded");
 }
 
+/// A site of its own for the case that silences it: a site's ignore flag lasts as long as the process.
+void silencedSite(bool holds)
+{
+    KORO_ASSERT_SITE(holds, "The value must hold", 23, "include\\KoroSample", "Koro::Sample::silencedSite");
+}
+
 void otherSite()
 {
     KORO_ASSERT_SITE(false, "Other", 34, "include\\KoroSample", "Koro::Sample::otherSite");
@@ -60,13 +66,13 @@ TEST_F(AssertTest, EveryPassIsReportedWithTheSiteTexts)
 TEST_F(AssertTest, ASiteTheReporterIgnoredIsNotReportedAgain)
 {
     asserts.ignoreFromNowOn(true);
-    guarded(false);
-    guarded(false);
-    guarded(true);
+    silencedSite(false);
+    silencedSite(false);
+    silencedSite(true);
     asserts.ignoreFromNowOn(false);
     otherSite();
     ASSERT_EQ(asserts.reports().size(), 2u);
-    EXPECT_EQ(asserts.reports()[0].function, "Koro::Sample::guarded");
+    EXPECT_EQ(asserts.reports()[0].function, "Koro::Sample::silencedSite");
     EXPECT_EQ(asserts.reports()[1].function, "Koro::Sample::otherSite");
 }
 

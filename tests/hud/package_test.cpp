@@ -1,6 +1,7 @@
 #include "TumoApplicationModule.h"
 #include "app/GameDirectory.h"
 #include "hud/TumoInterface.h"
+#include "support/FreshProcess.h"
 
 #include "engine/runtime/Application.h"
 #include "engine/scene/LevelManager.h"
@@ -215,14 +216,19 @@ TEST_F(PackageTest, ATextIconRecordIsSharedWithScripts)
 
 TEST(PackageWithoutGame, TheDisplayIsNilBeforeItExists)
 {
-    lua_State* state = luaL_newstate();
-    luaL_openlibs(state);
-    ASSERT_EQ(tolua_Tumo_open(state), 1);
-    EXPECT_EQ(runChunk(state, "assert(Tumo.Interface:getInstancePtr() == nil)\n"
-                              "assert(Tumo.TumoApplicationModule:toSelfType(nil) == nil)\n"
-                              "assert(Tumo.ScriptingHelper.new == nil)"),
-              "");
-    lua_close(state);
+    // Once a game has run, its display lives to the end of the process.
+    Koro::Testing::runInFreshProcess(
+        []
+        {
+            lua_State* state = luaL_newstate();
+            luaL_openlibs(state);
+            ASSERT_EQ(tolua_Tumo_open(state), 1);
+            EXPECT_EQ(runChunk(state, "assert(Tumo.Interface:getInstancePtr() == nil)\n"
+                                      "assert(Tumo.TumoApplicationModule:toSelfType(nil) == nil)\n"
+                                      "assert(Tumo.ScriptingHelper.new == nil)"),
+                      "");
+            lua_close(state);
+        });
 }
 
 } // namespace

@@ -2,16 +2,22 @@
 #include "KoroStringConverter.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectDesc.h"
 #include "engine/core/ResourceLoader.h"
+#include "engine/gui/GUIWindow.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/ApplicationModule.h"
 #include "engine/runtime/Settings.h"
+#include "engine/scene/Level.h"
+#include "engine/scene/Registries.h"
+#include "engine/scene/SceneComponents.h"
 
 #include "support/GameSession.h"
 #include "support/HeadlessOgre.h"
 #include "support/LogRecorder.h"
 
+#include <OgreDataStream.h>
 #include <OgreResourceGroupManager.h>
 #include <gtest/gtest.h>
 
@@ -456,6 +462,58 @@ TEST_F(ApplicationTest, PluginInstallsItsModuleAndStopsAtTheEnd)
 
     application.reset();
     EXPECT_EQ(hooks(), (std::vector<std::string>{"install", "module", "uninstall", "~module", "stopped"}));
+}
+
+TEST_F(ApplicationTest, AnEndedApplicationLeavesTheEngineSettingsAsItFoundThem)
+{
+    // Each setting that a game changes in the engine's statics while it runs, and its value as text.
+    struct Setting
+    {
+        const char* name;
+        void (*change)();
+        std::string (*read)();
+    };
+    const Setting settings[] = {
+        {"talk text position", [] { TalkComponent::setTextPosition(1, UVector2(UDim(0.5f, 4.0f), UDim(0.25f, 0.0f))); },
+         []
+         {
+             const UVector2 at = TalkComponent::getTextPosition(1);
+             return toString(at.x.relative) + " " + toString(at.x.pixels) + " " + toString(at.y.relative);
+         }},
+        {"talk colours", [] { TalkComponent::setTextColorsEnabled(false); },
+         [] { return toString(TalkComponent::getTextColorsEnabled()); }},
+        {"subtitles", [] { TalkComponent::setSubtitlesEnabled(false); },
+         [] { return toString(TalkComponent::getSubtitlesEnabled()); }},
+        {"world geometry", [] { WorldGeometry::ms_WorldGeometryType = 4; },
+         [] { return toString(WorldGeometry::ms_WorldGeometryType); }},
+        {"static actors", [] { WorldGeometry::setCreateStaticActors(false); },
+         [] { return toString(WorldGeometry::getCreateStaticActors()); }},
+        {"loading picture", [] { Level::setDisplayLoadingImage(false); },
+         [] { return toString(Level::getDisplayLoadingImage()); }},
+        {"binary descriptions", [] { ObjectDesc::ms_StoreAsBinFileEnabled = false; },
+         [] { return toString(ObjectDesc::ms_StoreAsBinFileEnabled); }},
+        {"default font", [] { GUIWindow::setDefaultFont("Some-20"); }, [] { return GUIWindow::getDefaultFont(); }},
+        {"particle imports",
+         []
+         {
+             Ogre::SharedPtr<Ogre::DataStream> stream(new Ogre::MemoryDataStream("particles.bin", 12));
+             ParticleSystemSerializer().importParticleSystems(stream, "General");
+         },
+         [] { return toString(static_cast<unsigned int>(ParticleSystemSerializer::getImports().size())); }},
+    };
+    std::vector<std::string> before;
+    for (const Setting& setting : settings)
+        before.push_back(setting.read());
+
+    std::unique_ptr<Application> application = makeApplication();
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+    {
+        settings[i].change();
+        EXPECT_NE(settings[i].read(), before[i]) << settings[i].name << " did not change";
+    }
+    application.reset();
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+        EXPECT_EQ(settings[i].read(), before[i]) << settings[i].name;
 }
 
 TEST_F(ApplicationTest, PluginLoaderNamesWhatIsMissing)

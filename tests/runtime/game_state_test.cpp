@@ -66,6 +66,8 @@ class GameStateTest : public ::testing::Test
 protected:
     GameStateTest()
     {
+        // The record outlives each case; what an earlier case left unread is not this one's.
+        RecordingState::record.clear();
         GameStateManager::registerObjectFactory(
             new GameStateManager::SpecializedFactory<RecordingState>(RecordingType));
         tasks.setFixedStep(Step);

@@ -1,6 +1,7 @@
 #include "KoroEventHandler.h"
 #include "engine/core/Log.h"
 #include "engine/sound/SoundManagerOAL.h"
+#include "support/FreshProcess.h"
 #include "support/GameSession.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ protected:
         logs.getDefaultLog()->removeListener(&log);
     }
 
-    /// The sound library reads its driver list once per process, and every test case is a process of its own.
+    /// The sound library reads `driver` only when it opens its first device in the process (`SoundModeTest`).
     void open(const char* driver, SoundManagerOAL::Output output = SoundManagerOAL::Output::Device)
     {
         setenv("ALSOFT_DRIVERS", driver, 1);
@@ -166,36 +167,53 @@ void PrintTo(const SoundMode& mode, std::ostream* out)
 class SoundModeTest : public SoundTest, public ::testing::WithParamInterface<SoundMode>
 {
 protected:
-    void openMode() { open(GetParam().driver, GetParam().output); }
+    /// Opens the mode's output and runs the steps. The sound library reads its driver list once per process, when
+    /// it opens its first device: without a device, the steps run in a fresh process, in which the library has read
+    /// no list yet.
+    void runMode(const std::function<void()>& steps)
+    {
+        const auto run = [&]
+        {
+            open(GetParam().driver, GetParam().output);
+            steps();
+        };
+        if (GetParam().silent)
+            Testing::runInFreshProcess(run);
+        else
+            run();
+    }
 };
 
 TEST_P(SoundModeTest, TracksReportTheirNamesFireWhenStartedAndEndOrLoop)
 {
-    openMode();
-    EXPECT_EQ(sound->isSilent(), GetParam().silent);
-    EXPECT_EQ(log.count(LogLevel::Warning, "No sound device"), GetParam().silent ? 1 : 0);
+    runMode(
+        [this]
+        {
+            EXPECT_EQ(sound->isSilent(), GetParam().silent);
+            EXPECT_EQ(log.count(LogLevel::Warning, "No sound device"), GetParam().silent ? 1 : 0);
 
-    EXPECT_TRUE(sound->play("click"));
-    EXPECT_TRUE(sound->playMusic("music_menu", Priority, true, false, false));
-    EXPECT_TRUE(sound->playAmbient("dock_theme", Priority, false, false, false));
-    EXPECT_EQ(sound->getCurrentMusicName(), "Shared/music_menu");
-    EXPECT_EQ(sound->getCurrentAmbientName(), "dock/dock_theme");
-    EXPECT_EQ(recorder->music, std::vector<std::string>{"Shared/music_menu"});
-    EXPECT_EQ(recorder->ambient, std::vector<std::string>{"dock/dock_theme"});
+            EXPECT_TRUE(sound->play("click"));
+            EXPECT_TRUE(sound->playMusic("music_menu", Priority, true, false, false));
+            EXPECT_TRUE(sound->playAmbient("dock_theme", Priority, false, false, false));
+            EXPECT_EQ(sound->getCurrentMusicName(), "Shared/music_menu");
+            EXPECT_EQ(sound->getCurrentAmbientName(), "dock/dock_theme");
+            EXPECT_EQ(recorder->music, std::vector<std::string>{"Shared/music_menu"});
+            EXPECT_EQ(recorder->ambient, std::vector<std::string>{"dock/dock_theme"});
 
-    // The music plays once and ends; the ambient sound loops on past its length.
-    advance(ToneSeconds - 0.05);
-    EXPECT_TRUE(musicPlays());
-    advance(0.1);
-    EXPECT_FALSE(musicPlays());
-    advance(4 * ToneSeconds);
-    EXPECT_EQ(sound->getCurrentAmbientName(), "dock/dock_theme");
+            // The music plays once and ends; the ambient sound loops on past its length.
+            advance(ToneSeconds - 0.05);
+            EXPECT_TRUE(musicPlays());
+            advance(0.1);
+            EXPECT_FALSE(musicPlays());
+            advance(4 * ToneSeconds);
+            EXPECT_EQ(sound->getCurrentAmbientName(), "dock/dock_theme");
 
-    sound->stopAmbient();
-    EXPECT_FALSE(sound->getCurrentAmbientName().isValid());
-    EXPECT_EQ(recorder->music.size(), 1u);
-    EXPECT_EQ(recorder->ambient.size(), 1u);
-    EXPECT_EQ(log.count(LogLevel::Error, ""), 0);
+            sound->stopAmbient();
+            EXPECT_FALSE(sound->getCurrentAmbientName().isValid());
+            EXPECT_EQ(recorder->music.size(), 1u);
+            EXPECT_EQ(recorder->ambient.size(), 1u);
+            EXPECT_EQ(log.count(LogLevel::Error, ""), 0);
+        });
 }
 
 TEST_P(SoundModeTest, StoppedTrackResumesWhereItStoppedAndStreamsToItsEnd)
@@ -205,26 +223,29 @@ TEST_P(SoundModeTest, StoppedTrackResumesWhereItStoppedAndStreamsToItsEnd)
     constexpr double Seconds = 3.0;
     constexpr double FirstPart = 1.0;
     writeTone(m_media / "dock" / "long_theme.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, Rate, Seconds);
-    openMode();
+    runMode(
+        [&]
+        {
+            ASSERT_TRUE(sound->playMusic("long_theme", Priority, true, false, false));
+            advance(FirstPart);
+            EXPECT_TRUE(musicPlays());
+            sound->stopMusic();
+            advance(FirstPart);
 
-    ASSERT_TRUE(sound->playMusic("long_theme", Priority, true, false, false));
-    advance(FirstPart);
-    EXPECT_TRUE(musicPlays());
-    sound->stopMusic();
-    advance(FirstPart);
+            // The rest lasts two seconds, give or take a frame: not three (started over), not one and a half (not
+            // refilled).
+            ASSERT_TRUE(sound->playMusic("long_theme", Priority, true, false, true));
+            advance(Seconds - FirstPart - 0.1);
+            EXPECT_TRUE(musicPlays());
+            advance(0.2);
+            EXPECT_FALSE(musicPlays());
+            EXPECT_EQ(recorder->music.size(), 2u);
 
-    // The rest lasts two seconds, give or take a frame: not three (started over), not one and a half (not refilled).
-    ASSERT_TRUE(sound->playMusic("long_theme", Priority, true, false, true));
-    advance(Seconds - FirstPart - 0.1);
-    EXPECT_TRUE(musicPlays());
-    advance(0.2);
-    EXPECT_FALSE(musicPlays());
-    EXPECT_EQ(recorder->music.size(), 2u);
-
-    // Played out, the track starts from its beginning again.
-    ASSERT_TRUE(sound->playMusic("long_theme", Priority, true, false, true));
-    advance(Seconds - 0.1);
-    EXPECT_TRUE(musicPlays());
+            // Played out, the track starts from its beginning again.
+            ASSERT_TRUE(sound->playMusic("long_theme", Priority, true, false, true));
+            advance(Seconds - 0.1);
+            EXPECT_TRUE(musicPlays());
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SoundModeTest,

@@ -6,8 +6,9 @@
 /// The constructor boots: the application with the options' settings, the plug-in (a library, or a test's own
 /// plug-in through `install`), the start-up and the module's `preRun`, as the main loop would. Each verb then runs
 /// whole frames of the fixed step, so that its effects are there when it returns; `quit`, or the destructor, runs
-/// `postRun` and the end sequence, and the destructor removes the temporary folder. One session per process: the
-/// engine's singletons live as long as the application, which is why every test case runs as a process of its own.
+/// `postRun` and the end sequence, and the destructor removes the temporary folder. One session at a time: the
+/// engine's singletons live as long as the application. A later session in the same process starts as the first
+/// did; only the game's heads-up display is the same object, left as a new one by the session before.
 ///
 /// Positions are window pixels from the top left; buttons are `MouseEventArgs::Left` and `Right`; keys are
 /// `KeyCode`s.

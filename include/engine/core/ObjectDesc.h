@@ -39,6 +39,8 @@ public:
 
     /// When false, `storeAsBinFile` writes nothing, so that reading XML leaves no binary files behind.
     static bool ms_StoreAsBinFileEnabled;
+    /// True, as in a new process.
+    static constexpr bool StoreAsBinFileByDefault = true;
 
     ObjectDesc();
     ObjectDesc(const ObjectDesc&) = default;

@@ -69,6 +69,9 @@ public:
     static const char* const FontDefinitionFile;
     static const ObjectName FrameTaskName;
     static constexpr int FrameTaskPriority = 1 << 30;
+    /// Fired as an event of no object (`Object::Fire`, empty arguments) when the manager starts to go, while its
+    /// elements are still whole: whoever outlives the manager and keeps pointers to its elements lets go of them then.
+    static const ObjectName EventClosing;
 
     explicit GUIWindowManager(Window& window, const TextureCache::Settings& textures = TextureCache::Settings());
     GUIWindowManager(const GUIWindowManager&) = delete;

@@ -77,6 +77,8 @@ public:
     /// Whether the engine shows a loading picture of its own while a level loads; it has none to show.
     static void setDisplayLoadingImage(bool display) { ms_displayLoadingImage = display; }
     static bool getDisplayLoadingImage() { return ms_displayLoadingImage; }
+    /// Puts the levels' process-wide settings back to a new process's, the world geometry's included.
+    static void restoreDefaults();
 
     explicit Level(const ObjectDesc& desc);
     ~Level() override;

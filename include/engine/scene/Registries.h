@@ -99,8 +99,9 @@ public:
     /// Reads the stream to its end; a null stream is refused with a logged error.
     void importParticleSystems(Ogre::SharedPtr<Ogre::DataStream> stream, const std::string& group);
 
-    /// Every import of the process, oldest first.
+    /// Every import since the process started or its last application ended, oldest first.
     static const std::vector<Import>& getImports();
+    static void forgetImports() { imports().clear(); }
 
 private:
     static std::vector<Import>& imports();

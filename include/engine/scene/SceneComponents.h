@@ -132,6 +132,8 @@ public:
     static bool getTextColorsEnabled();
     static void setSubtitlesEnabled(bool enabled);
     static bool getSubtitlesEnabled();
+    /// Puts the shared settings back to a new process's: the origins, text colours and subtitles on.
+    static void restoreSharedSettings();
 
     explicit TalkComponent(const ComponentDesc& desc);
     ~TalkComponent() override;
