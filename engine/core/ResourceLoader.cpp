@@ -20,7 +20,7 @@ ResourceLoader* g_defaultLoader = nullptr;
 
 ResourceLoader& builtInLoader()
 {
-    static FileResourceLoader loader;
+    static DefaultResourceLoader loader;
     return loader;
 }
 

@@ -103,7 +103,7 @@ void TumoApplicationModule::createDescNameCSVs()
             std::ifstream test(path);
             if (!test)
                 continue;
-            Koro::FileResourceLoader loader;
+            Koro::DefaultResourceLoader loader;
             levelDesc.addGameObjectsFromXmlFile(path, &loader);
         }
         for (const refs::Ptr<Koro::GameObjectDesc>& object : levelDesc.getGameObjectDescs())

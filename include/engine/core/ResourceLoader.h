@@ -6,7 +6,8 @@
 /// `FileResourceLoader` reads files from a list of search folders, searched in the order added; an absolute name,
 /// or any name when there are no folders, is taken as a path of its own. Storing is atomic: the bytes go to a
 /// temporary file beside the target, which is flushed to disk and then renamed over the target, so that a crash
-/// leaves either the old file or the new one.
+/// leaves either the old file or the new one. `DefaultResourceLoader` is one without search folders: it takes every
+/// name as a path, a relative one from the working directory.
 
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     /// False, with the reason logged, when the bytes could not be stored; the previous content then stays.
     virtual bool storeRawData(const std::string& path, const std::vector<unsigned char>& data) = 0;
 
-    /// The loader set with `setDefault`, or a `FileResourceLoader` without search folders.
+    /// The loader set with `setDefault`, or a `DefaultResourceLoader`.
     static ResourceLoader* getDefault();
     /// Null puts the built-in loader back.
     static void setDefault(ResourceLoader* loader);
@@ -52,6 +53,12 @@ public:
 
 private:
     std::vector<std::string> m_searchFolders;
+};
+
+class DefaultResourceLoader : public FileResourceLoader
+{
+public:
+    DefaultResourceLoader() = default;
 };
 
 } // namespace Koro
