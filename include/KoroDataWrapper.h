@@ -3,7 +3,7 @@
 /// `new[]` and is given back by `release`, which may run any number of times; `size` is left as the loader set it.
 /// The buffer has one owner, so a wrapper is never copied.
 
-#include <cstddef>
+#include <cstdint>
 
 namespace Koro
 {
@@ -23,7 +23,7 @@ public:
     }
 
     T* data = nullptr;
-    std::size_t size = 0;
+    std::uint32_t size = 0;
 };
 
 } // namespace Koro

@@ -114,6 +114,8 @@ bool ObjectDesc::ms_StoreAsBinFileEnabled = StoreAsBinFileByDefault;
 
 ObjectDesc::ObjectDesc() = default;
 
+ObjectDesc::ObjectDesc(const ObjectName& objectName) : m_objectName(objectName) {}
+
 ObjectDesc::~ObjectDesc() = default;
 
 void ObjectDesc::setToDefault()

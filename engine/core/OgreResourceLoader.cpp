@@ -7,6 +7,8 @@
 #include <OgreResourceGroupManager.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace Koro
@@ -40,6 +42,10 @@ void OgreResourceLoader::loadRawData(const std::string& name, DataWrapper<unsign
     std::size_t size = stream->size();
     if (maxBytes >= 0)
         size = std::min(size, static_cast<std::size_t>(maxBytes));
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "The resource '" + name + "' of the group '" + group + "' is too large to be read into memory",
+                    LoadSource);
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + (zeroTerminated ? 1 : 0)]);
     if (stream->read(bytes.get(), size) != size)
         OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR,
@@ -47,7 +53,7 @@ void OgreResourceLoader::loadRawData(const std::string& name, DataWrapper<unsign
     if (zeroTerminated)
         bytes[size] = 0;
     data.data = bytes.release();
-    data.size = size;
+    data.size = static_cast<std::uint32_t>(size);
 }
 
 void OgreResourceLoader::unloadRawData(DataWrapper<unsigned char>& data)

@@ -20,21 +20,21 @@ namespace
 /// The one plug-in object between the library's start and stop.
 std::unique_ptr<TumoPlugin> thePlugin;
 
-/// Hands the provider the game's component factories, each announced on the default log under `source`.
+/// Announces the factory of the component type on the default log under `source`, then hands it to the provider,
+/// which keeps it for good: components and descriptions it made may outlive the plug-in.
+template <class Component> void registerFactory(Koro::ComponentProvider& provider, const std::string& source)
+{
+    Koro::logMessage(source, __LINE__, Koro::LogLevel::Information,
+                     "  Registering ComponentFactory for Components of type '" +
+                         Component::getComponentTypeName().toString() + "'");
+    provider.registerFactory(new Koro::ComponentFactory<Component>);
+}
+
+/// The game's component factories, in the order the log announces them.
 void registerFactories(Koro::ComponentProvider& provider, const std::string& source)
 {
-    // The provider keeps the factories for good: components and descriptions they made may outlive the plug-in.
-    std::unique_ptr<Koro::ComponentFactoryBase> factories[] = {
-        std::make_unique<Koro::ComponentFactory<SpriteInteractionComponent>>(),
-        std::make_unique<Koro::ComponentFactory<SpriteLayerComponent>>(),
-    };
-    for (std::unique_ptr<Koro::ComponentFactoryBase>& factory : factories)
-    {
-        Koro::logMessage(source, __LINE__, Koro::LogLevel::Information,
-                         "  Registering ComponentFactory for Components of type '" + factory->getTypeName().toString() +
-                             "'");
-        provider.registerFactory(factory.release());
-    }
+    registerFactory<SpriteInteractionComponent>(provider, source);
+    registerFactory<SpriteLayerComponent>(provider, source);
 }
 } // namespace
 
@@ -53,11 +53,7 @@ const std::string& TumoPlugin::getName() const
 
 void TumoPlugin::install()
 {
-    {
-        Koro::ObjectDesc desc;
-        desc.setObjectName(Koro::ObjectName(TumoApplicationModule::ModuleName));
-        module = new TumoApplicationModule(desc);
-    }
+    module = new TumoApplicationModule(Koro::ObjectDesc(Koro::ObjectName(TumoApplicationModule::ModuleName)));
     Koro::Application::getInstance().addApplicationModule(module);
     registerFactories(Koro::ComponentProvider::getInstance(), KORO_SOURCE_NAME);
 }

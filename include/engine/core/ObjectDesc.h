@@ -43,6 +43,8 @@ public:
     static constexpr bool StoreAsBinFileByDefault = true;
 
     ObjectDesc();
+    /// A description of the object with that name, with no type name and no properties.
+    explicit ObjectDesc(const ObjectName& objectName);
     ObjectDesc(const ObjectDesc&) = default;
     ObjectDesc& operator=(const ObjectDesc&) = default;
 

@@ -2,8 +2,9 @@
 /// Reads resources out of OGRE's resource groups into memory.
 ///
 /// The raw form fills a `DataWrapper<unsigned char>` with the bytes of one resource of a named group and throws the
-/// resource system's `Ogre::Exception` when it cannot: the group or the resource does not exist, or the resource
-/// cannot be read to its end. `unloadRawData` frees the bytes again; so does the wrapper's destructor.
+/// resource system's `Ogre::Exception` when it cannot: the group or the resource does not exist, the resource
+/// cannot be read to its end, or its bytes would not fit the wrapper's 32-bit count. `unloadRawData` frees the bytes
+/// again; so does the wrapper's destructor.
 ///
 /// As a `ResourceLoader` it finds a name in whichever group holds it, answers false (logged) instead of throwing,
 /// and stores nothing: resource groups are read here, never written.
