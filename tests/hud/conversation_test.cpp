@@ -6,6 +6,7 @@
 #include "hud/TumoMultiChoicePresenter.h"
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameFixture.h"
+#include "support/WindowCase.h"
 
 #include "KoroEventHandler.h"
 #include "engine/core/GameObject.h"
@@ -566,27 +567,15 @@ protected:
     Koro::Rect2D m_size{};
 };
 
-/// A window size, the scale of the scene in it and the left edge of the scene there.
-struct SceneCase
-{
-    const char* name;
-    Koro::Rect2D window;
-    float scale;
-    float offsetX;
-};
+using Koro::Testing::WindowCase;
 
-void PrintTo(const SceneCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class DockBubbleTest : public DockTalkTest, public ::testing::WithParamInterface<SceneCase>
+class DockBubbleTest : public DockTalkTest, public ::testing::WithParamInterface<WindowCase>
 {
 };
 
 TEST_P(DockBubbleTest, TheDockhandsBubbleFollowsTheSceneButKeepsItsScreenSize)
 {
-    const SceneCase& c = GetParam();
+    const WindowCase& c = GetParam();
     boot(c.window);
     clickDockhand();
     ASSERT_TRUE(Koro::ConversationManager::getInstance().isRunning());
@@ -610,9 +599,9 @@ TEST_P(DockBubbleTest, TheDockhandsBubbleFollowsTheSceneButKeepsItsScreenSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, DockBubbleTest,
-                         ::testing::Values(SceneCase{"Smaller", {1024, 768}, 0.8f, 0.0f},
-                                           SceneCase{"Wide", {1920, 1080}, 1.125f, 240.0f}),
-                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(WindowCase{"Smaller", {1024, 768}, 0.8f, 0.0f},
+                                           WindowCase{"Wide", {1920, 1080}, 1.125f, 240.0f}),
+                         Koro::Testing::windowCaseName);
 
 TEST_F(DockTalkTest, TheDockhandTalksUntilGoodNightAndEveryChoiceFitsAWideWindow)
 {

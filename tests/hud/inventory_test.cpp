@@ -7,6 +7,7 @@
 #include "sprites/TumoSpriteInteractionComponent.h"
 #include "support/GameFixture.h"
 #include "support/Pictures.h"
+#include "support/WindowCase.h"
 
 #include "engine/core/Exception.h"
 #include "engine/core/GameObject.h"
@@ -276,19 +277,7 @@ TEST_F(InventoryTest, OnAPuzzleLevelTheHeldPieceShowsWithoutItsInventoryScale)
     EXPECT_EQ(slotImage(1)->getSize(), pixels(0.0f, 0.0f));
 }
 
-/// A window size, the scale of the bar in it and the left edge of the reference area there.
-struct WindowCase
-{
-    const char* name;
-    Koro::Rect2D window;
-    float scale;
-    float offsetX;
-};
-
-void PrintTo(const WindowCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using Koro::Testing::WindowCase;
 
 class BarWindowTest : public InventoryTest, public ::testing::WithParamInterface<WindowCase>
 {
@@ -394,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, BarWindowTest,
                          ::testing::Values(WindowCase{"Reference", ReferenceWindow, 1.0f, 0.0f},
                                            WindowCase{"Smaller", {1024, 768}, 0.8f, 0.0f},
                                            WindowCase{"Wide", {1920, 1080}, 1.125f, 240.0f}),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+                         Koro::Testing::windowCaseName);
 
 TEST_F(InventoryTest, TheThirtyThirdItemIsRefusedAndTheBarStaysAsItWas)
 {
