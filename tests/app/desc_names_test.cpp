@@ -13,13 +13,13 @@
 
 #include <filesystem>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+using Koro::Testing::linesOf;
 using Koro::Testing::readTextFile;
 using Koro::Testing::writeTextFile;
 using Tumo::Testing::GameDirectory;
@@ -29,15 +29,6 @@ const char* const MakeLists = "TumoApp:createDescNameCSVs()";
 /// The lists the sample's levels give, worked out from their sources: the levels in the level manager's order (by
 /// the names' hashes: intro, shipwreck, map, dock, chart_puzzle), their objects depth first.
 const std::filesystem::path ExpectedFolder = std::filesystem::path(__FILE__).parent_path() / "desc_names";
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string interaction(const std::string& descName)
 {

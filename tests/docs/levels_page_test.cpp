@@ -28,15 +28,6 @@ std::string levelsPage()
     return Koro::Testing::readTextFile(std::filesystem::path(TUMO_DOCS_DIR) / "levels.md");
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
 std::string trimmed(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(' ');
@@ -76,7 +67,7 @@ std::vector<std::string> sectionOf(const std::string& page, const std::string& c
 {
     std::vector<std::string> section;
     bool inside = false;
-    for (const std::string& line : lines(page))
+    for (const std::string& line : Koro::Testing::linesOf(page))
     {
         const bool opensComponent = line.rfind("**`", 0) == 0;
         if (inside && (opensComponent || line.rfind('#', 0) == 0))

@@ -103,6 +103,15 @@ std::string readTextFile(const fs::path& path)
     return text.str();
 }
 
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // --- Files and folders ----------------------------------------------------------------------------------------------
 
 void copyStagedGame(const fs::path& to)

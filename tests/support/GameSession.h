@@ -69,6 +69,8 @@ std::filesystem::path testBinaryDirectory();
 /// Writes a text file, making its folders.
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
 std::string readTextFile(const std::filesystem::path& path);
+/// The text's lines, without their ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 /// A fresh folder under the system's temporary one, removed with the object.
 class ScratchDirectory
